@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs everything the game needs, builds it and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+cd build/game
+exec ./yurapeko
