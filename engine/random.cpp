@@ -8,8 +8,10 @@ int rnd(int low, int high) {
     uint64_t u = plat::mt_next();
     // An empty range still draws once, so the sequence stays in step.
     if (high < low) return low;
+    // Spans up to 2^32 fit: u < 2^32, so u * span < 2^64.
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low + 1);
-    return low + static_cast<int>((u * span) >> 32);
+    int64_t offset = static_cast<int64_t>((u * span) >> 32);
+    return static_cast<int>(static_cast<int64_t>(low) + offset);
 }
 
 namespace {
@@ -21,14 +23,17 @@ void cosmetic_seed(unsigned seed) { cosmetic_state = seed; }
 
 int cosmetic_rnd(int low, int high) {
     cosmetic_state = cosmetic_state * 214013u + 2531011u;
-    int r = static_cast<int>((cosmetic_state >> 16) & 0x7fff);
+    int64_t r = static_cast<int64_t>((cosmetic_state >> 16) & 0x7fff);
     if (high <= low) return low;
-    return low + r % (high - low + 1);
+    int64_t span = static_cast<int64_t>(high) - low + 1;
+    return static_cast<int>(low + r % span);
 }
 
 bool chance_pct(int a, int b, double x) {
-    double v = static_cast<double>(a + b) * x;
-    return v > static_cast<double>(rnd(0, 99));
+    // Summed in floating point: two large percentages must not wrap.
+    double v = (static_cast<double>(a) + static_cast<double>(b)) * x;
+    int roll = rnd(0, 99);
+    return v > static_cast<double>(roll);
 }
 
 bool chance(int percent) { return chance_pct(percent, 0, 1.0); }

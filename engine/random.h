@@ -1,12 +1,22 @@
 // The game's two random sources: `rnd` for the rules (replays reproduce it)
-// and `cosmetic_rnd` for looks only. Drawing code never calls `rnd`.
+// and `cosmetic_rnd` for looks only. Drawing code never calls `rnd`, and no
+// rule calls `cosmetic_rnd`.
 #pragma once
 
 struct chara;
 
+// low + floor(u * (high - low + 1) / 2^32), u the next MT19937 output: low to
+// high inclusive. Always draws exactly one number, also when high <= low
+// (then the result is low), so the sequence stays in step.
 int rnd(int low, int high);
+// low + (r mod (high - low + 1)), r the next 0..32767 value of the looks'
+// generator; low when the range is empty.
 int cosmetic_rnd(int low, int high);
 void cosmetic_seed(unsigned seed);
+// True when (a + b) * x > rnd(0, 99); draws once every time.
 bool chance_pct(int a, int b, double x);
+// True with probability percent/100 (0 never, 100 always); draws once.
 bool chance(int percent);
+// False for the player without drawing; a monster rolls its kind's
+// special-attack percentage. Defined with the monster table.
 bool monster_special_chance(const chara* c);
