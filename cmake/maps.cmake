@@ -1,0 +1,31 @@
+# The premade last floors: content/maps/mapNN.txt -> a compiled-in array in
+# yp_dungeon, checked by gen_mapgen on the way.
+set(_maps_src)
+foreach(i RANGE 0 13)
+  if(i LESS 10)
+    set(_n "0${i}")
+  else()
+    set(_n "${i}")
+  endif()
+  list(APPEND _maps_src ${CMAKE_SOURCE_DIR}/content/maps/map${_n}.txt)
+endforeach()
+set(_maps_cpp ${CMAKE_BINARY_DIR}/generated/dungeon/premade_maps_data.cpp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/dungeon)
+add_custom_command(
+  OUTPUT ${_maps_cpp}
+  COMMAND gen_mapgen ${_maps_cpp} ${_maps_src}
+  DEPENDS gen_mapgen ${_maps_src} ${CMAKE_SOURCE_DIR}/dungeon/premade_maps.h
+  COMMENT "Checking the premade maps and compiling them in"
+  VERBATIM)
+set_source_files_properties(${_maps_cpp} PROPERTIES GENERATED TRUE)
+target_sources(yp_dungeon PRIVATE ${_maps_cpp})
+
+# The floor tests record every rule draw: the linker routes the game's calls
+# of rnd and chance through the recorder in tests/floors (the generator's own
+# module keeps its inner calls).
+function(_yp_floor_test_wrap)
+  if(TARGET test_floors)
+    target_link_options(test_floors PRIVATE -Wl,--wrap=_Z3rndii -Wl,--wrap=_Z6chancei)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _yp_floor_test_wrap)

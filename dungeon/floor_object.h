@@ -1,0 +1,107 @@
+// Everything that lies on a floor, sits in the bag, is carried by a monster or
+// forms an arrow stack: floor objects, with the item data an item carries.
+// Construction by category, placement on cells, lookups, the population of a
+// new floor, the bag order, the shop's two sweeps, and the objects' byte
+// images in the mid-game save and the replay snapshots.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/bytes.h"
+
+struct chara;
+struct item_def;
+struct trap_def;
+struct ptr_list;
+
+enum floor_object_kind { obj_item = 0, obj_trap = 1, obj_other = 2 };
+
+constexpr int item_slot_max = 14;
+
+struct item_instance {
+    int value;       // by category: uses, defence plus, count, extra uses, ...
+    int base_value;  // a staff's uses at creation
+    uint8_t identified;
+    const item_def* def;
+    uint8_t equipped;
+    uint8_t reserved_flag;  // always 0
+    uint8_t smelly;
+    int slot_count;
+    int slots[item_slot_max];  // ability ids, 164 empty
+    uint8_t shop_goods;
+};
+
+struct floor_object {
+    int kind;
+    // obj_item: item_instance*; obj_trap: const trap_def** (a cell of its own);
+    // obj_other: one zero byte.
+    void* payload;
+    int x, y;
+    int anim;
+    int anim_pos, anim_ms;
+    int shift_dx, shift_dy, shift_px;
+    uint8_t known;
+};
+
+// Objects lying on the floor, and the player's bag in bag order.
+extern ptr_list* floor_object_list;
+extern ptr_list* bag_list;
+
+inline item_instance* object_item(const floor_object* o) {
+    return o && o->kind == obj_item ? static_cast<item_instance*>(o->payload) : nullptr;
+}
+// The trap row of a trap object, null otherwise.
+const trap_def* object_trap(const floor_object* o);
+// The item kind of an item object, -1 otherwise.
+int object_item_kind(const floor_object* o);
+int object_category(const floor_object* o);  // -1 when not an item
+
+floor_object* floor_object_new(int kind);
+// An item of that kind made by its category's rules (draws rnd). Null for an
+// id outside the table.
+floor_object* item_object_new(int item_id);
+floor_object* trap_object_new(int trap_id);
+void floor_object_free(floor_object* o);
+
+// Random free floor cell of a random room (items never into the shop); appends.
+void floor_object_place_random(floor_object* o);
+// The free floor cell nearest to (x, y), random among the nearest; appends.
+// False when the map has no free floor cell at all: the object is then put on
+// the given cell (clamped into the map) so that nothing is lost.
+bool floor_object_place_near(floor_object* o, int x, int y);
+floor_object* floor_object_at(int x, int y);
+// Nearest item the mode selects that the character can see: 0 any but the
+// special objects, 1 meats, 2 smelly items; other modes nothing.
+floor_object* floor_find_nearest_item(const chara* c, int mode);
+
+// What a new floor's population needs from the run.
+struct floor_population {
+    int dungeon;               // dungeon_no
+    int floor;                 // floor_no
+    int job_floor;             // the player's floor of the last job change
+    int traps_min, traps_max;  // the dungeon's row
+    const uint8_t* item_lottery;  // 1024 item kinds
+};
+// Stairs, job altars, items, traps and monster-house loot, in that order.
+// After the player is placed, before the monsters.
+void floor_place_objects(const floor_population& p);
+
+void database_mark_items();
+void bag_sort_by_kind();
+// The shop's goods in the bag become the player's: shop arrows join the
+// arrow stacks, every other item loses its goods flag.
+void shop_sweep_bag();
+void shop_clear_floor_flags();
+
+// ---- byte images (mid-game save and replay snapshots) ------------------------------
+
+constexpr int item_image_size = 132;
+constexpr int trap_image_size = 52;
+constexpr int object_head_size = 44;
+
+// An item as 132 bytes, a trap as 52, anything else as the 44-byte head plus
+// four zero bytes. References are written as 0 and the row ids after them.
+void floor_object_put(byte_writer& w, const floor_object* o);
+// Reads one object written by floor_object_put. Null (nothing allocated) when
+// the data runs short or names no row of the tables.
+floor_object* floor_object_get(byte_reader& r);
