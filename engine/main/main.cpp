@@ -1,7 +1,5 @@
-// The program's entry. The shell is assembled here once the root task lands.
-#include <cstdio>
+// The program's entry: the game runs with its folder (cg/, wav/, sound/,
+// stdata/, event/, replay/) as the working directory.
+#include "engine/shell.h"
 
-int main() {
-    std::fputs("yurapeko: the shell is not built yet\n", stderr);
-    return 0;
-}
+int main() { return game_main(); }

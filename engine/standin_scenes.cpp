@@ -1,0 +1,211 @@
+// Stand-ins for the scenes the root starts, so that every scene switch runs
+// before the real screens exist. Each keeps the real class name and kind and
+// sends the reply the real scene sends; each shows a plain screen naming
+// itself and answers a few keys.
+//
+// Each stand-in goes when its real scene lands: whoever lands the real one
+// deletes its stand-in from this file.
+// The same holds for root_replay_free and root_final_episode_cleared at the
+// end, which stand for the replay log and the dungeon's floor state.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/task_registry.h"
+#include "engine/fx.h"
+#include "engine/media.h"
+#include "engine/messages.h"
+#include "engine/settings.h"
+#include "engine/shell.h"
+#include "engine/sound.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Windows virtual-key codes of the keys the stand-ins answer.
+constexpr int vk_return = 0x0D;
+constexpr int vk_escape = 0x1B;
+constexpr int vk_c = 'C';
+constexpr int vk_e = 'E';
+constexpr int vk_x = 'X';
+constexpr int vk_z = 'Z';
+
+// Slot 0 of the key map is attack / decide, slot 1 dash / cancel.
+bool is_decide(int vk) { return vk == vk_return || vk == vk_z || vk == keymap_file.key[0] || vk == vk_c; }
+bool is_cancel(int vk) { return vk == vk_escape || vk == vk_x || vk == keymap_file.key[1]; }
+
+// ---- key wait: a working task that reports each new key press ----
+// Sends its parent msg_ui_ok with the virtual-key code, one press a frame at
+// most (the parent may be gone after the first). A key already down when the
+// task starts counts only after it was let go.
+struct key_wait_record {
+    uint8_t prev[256];
+};
+
+void key_wait_create(tas_task* t) {
+    auto* r = static_cast<key_wait_record*>(std::calloc(1, sizeof(key_wait_record)));
+    plat::keyboard_state(r->prev);
+    t->data = r;
+}
+
+void key_wait_update(tas_task* t) {
+    auto* r = static_cast<key_wait_record*>(t->data);
+    uint8_t now[256];
+    plat::keyboard_state(now);
+    int pressed = -1;
+    for (int vk = 1; vk < 256 && pressed < 0; ++vk)
+        if ((now[vk] & 0x80) && !(r->prev[vk] & 0x80)) pressed = vk;
+    std::memcpy(r->prev, now, sizeof now);
+    if (pressed >= 0) tas_send(t, t->parent, msg_ui_ok, &pressed, sizeof pressed);
+}
+
+const tas_class standin_key_wait = {0, key_wait_create, key_wait_update, nullptr, nullptr, "standin_key_wait"};
+
+// ---- a plain screen: a heading and a few lines ----
+struct screen_text {
+    char lines[6][96];
+};
+
+void screen_put_update(tas_task* t) {
+    auto* s = static_cast<const screen_text*>(t->data);
+    const plat::Color white = plat::rgb(255, 255, 255);
+    plat::draw_text(40, 120, s->lines[0], static_cast<int>(std::strlen(s->lines[0])), white, text_font);
+    for (int i = 1; i < 6; ++i)
+        plat::draw_text(40, 180 + 28 * i, s->lines[i], static_cast<int>(std::strlen(s->lines[i])), white,
+                        interface_font);
+}
+
+const tas_class standin_screen_put = {4, nullptr, screen_put_update, nullptr, nullptr, "standin_screen_put"};
+
+void show(tas_task* scene, const char* heading, const char* l1, const char* l2 = "", const char* l3 = "",
+          const char* l4 = "") {
+    screen_text s{};
+    const char* src[6] = {heading, l1, l2, l3, l4, "（仮の画面：本物の画面ができるまでの代わり）"};
+    for (int i = 0; i < 6; ++i) std::snprintf(s.lines[i], sizeof s.lines[i], "%s", src[i]);
+    tas_create(scene, &standin_screen_put, tas_state_active, &s, sizeof s);
+    tas_create(scene, &standin_key_wait, tas_state_active, nullptr, 0);
+}
+
+int pressed_key(const tas_msg* m) {
+    if (m->type != msg_ui_ok || !m->blob) return -1;
+    int vk;
+    std::memcpy(&vk, m->blob, sizeof vk);
+    return vk;
+}
+
+// ---- the run that the stand-in dungeon "played" ----
+bool standin_cleared_final_episode = false;
+
+// ---- title: goes when the title screen lands ----
+void title_create(tas_task* t) {
+    music_play(music_none);
+    replay_state = 0;
+    show(t, "タイトル", "決定（Ｃ・Ｚ・Enter）：はじめから", "Ｘ：つづきから", "Esc：終了");
+}
+
+void title_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0) return;
+    tas_task* t = m->target;
+    if (vk == vk_escape) game_quit();
+    if (is_decide(vk) || vk == vk_x) {
+        rules_version = 2;
+        replay_state = 2;  // the replay log starts recording here
+        tas_send(t, t->parent, vk == vk_x ? msg_continue_game : msg_start_game, nullptr, 0);
+    }
+}
+
+// ---- dungeon: goes when the dungeon controller lands ----
+void dungeon_create(tas_task* t) {
+    uint8_t new_game = t->data ? *static_cast<const uint8_t*>(t->data) : 1;
+    standin_cleared_final_episode = false;
+    tas_create(t, &tas_scr_flagclear, tas_state_active, nullptr, 0);
+    show(t, "ダンジョン", new_game ? "新しい冒険" : "中断データから再開", "決定：冒険を終える",
+         "Ｅ：第７話をクリアして終える");
+}
+
+void dungeon_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0) return;
+    tas_task* t = m->target;
+    if (vk == vk_e) {
+        dungeon_no = 6;
+        standin_cleared_final_episode = true;
+    } else if (!is_decide(vk)) {
+        return;
+    }
+    tas_kill(m->sender);
+    tas_send(t, t->parent, msg_run_end, nullptr, 0);
+}
+
+// ---- score sheet: goes when the score sheet lands ----
+void putscore_create(tas_task* t) {
+    fx_bright(255, 255, 255);
+    if (replay_state == 0) {
+        tas_send(t, t->parent, msg_score_done, nullptr, 0);
+        return;
+    }
+    if (replay_state == 1) replay_state = 3;
+    show(t, "スコア", "決定・取消：次へ");
+}
+
+void putscore_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
+    if (replay_state == 3) replay_state = 1;
+    tas_send(m->target, m->target->parent, msg_score_done, nullptr, 0);
+}
+
+// ---- high-score insert: goes when the score tables land ----
+void putscoreall_gameend_create(tas_task* t) { tas_send(t, t->parent, msg_highscore_done, nullptr, 0); }
+
+// ---- replay save: goes when the replay slot screens land ----
+void replaysave_create(tas_task* t) {
+    if (replay_state != 2) {
+        tas_send(t, t->parent, msg_replay_save_done, nullptr, 0);
+        return;
+    }
+    show(t, "リプレイ保存", "決定・取消：保存せずに次へ");
+}
+
+void replaysave_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
+    tas_send(m->target, m->target->parent, msg_replay_save_done, nullptr, 0);
+}
+
+// ---- event player: goes when the event scene player lands ----
+void ivent_create(tas_task* t) { show(t, "イベント", "決定：イベントを終える"); }
+
+void ivent_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0 || !is_decide(vk)) return;
+    tas_send(m->target, m->target->parent, msg_scene_end, nullptr, 0);
+}
+
+}  // namespace
+
+const tas_class tas_ctr_title = {1, title_create, nullptr, nullptr, title_message, "tas_ctr_title"};
+const tas_class tas_ctr_dungeon = {1, dungeon_create, nullptr, nullptr, dungeon_message, "tas_ctr_dungeon"};
+const tas_class tas_ctr_putscore_control = {1, putscore_create, nullptr, nullptr, putscore_message,
+                                            "tas_ctr_putscore_control"};
+const tas_class tas_ctr_putscoreall_gameend_control = {1, putscoreall_gameend_create, nullptr, nullptr, nullptr,
+                                                       "tas_ctr_putscoreall_gameend_control"};
+const tas_class tas_ctr_replaysave_control = {1, replaysave_create, nullptr, nullptr, replaysave_message,
+                                              "tas_ctr_replaysave_control"};
+const tas_class tas_ctr_ivent_control = {1, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
+YP_REGISTER_CLASS(tas_ctr_title);
+YP_REGISTER_CLASS(tas_ctr_dungeon);
+YP_REGISTER_CLASS(tas_ctr_putscore_control);
+YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
+YP_REGISTER_CLASS(tas_ctr_replaysave_control);
+YP_REGISTER_CLASS(tas_ctr_ivent_control);
+
+// Goes when the replay log lands: replay_free().
+void root_replay_free() {}
+
+// Goes when the dungeon's floor state lands: dungeon_no == 6 (the seventh
+// episode), floor_no greater than that dungeon's last floor, and
+// replay_state == 2 (live and recorded), read before root_replay_free.
+bool root_final_episode_cleared() { return standin_cleared_final_episode && dungeon_no == 6 && replay_state == 2; }

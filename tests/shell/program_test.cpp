@@ -1,0 +1,191 @@
+// The program itself, run as a child process in a fresh copy of the game
+// folder with SDL's dummy drivers: start-up with its loading screens, the
+// first scene, the exits and their statuses, and the files they leave.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game_dir.h"
+
+namespace {
+
+using shell_test::file_exists;
+using shell_test::file_size;
+
+double now_s() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// One run of the program with its stderr captured line by line.
+class child {
+public:
+    child(const std::string& dir, const std::vector<std::string>& env) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 2);
+            close(fds[0]);
+            close(fds[1]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            for (const std::string& e : env) {
+                auto eq = e.find('=');
+                if (eq == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            execl("./yurapeko", "yurapeko", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~child() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    child(const child&) = delete;
+    child& operator=(const child&) = delete;
+
+    // Reads stderr until a line containing `what` arrives (true) or the
+    // child ends or the time runs out (false).
+    bool wait_for(const std::string& what, double seconds) {
+        double end = now_s() + seconds;
+        while (now_s() < end) {
+            if (err_.find(what) != std::string::npos) return true;
+            if (!pump(50)) break;
+        }
+        return err_.find(what) != std::string::npos;
+    }
+    // Waits for the end; returns the exit status, or -1 (killed, timed out).
+    int wait_exit(double seconds) {
+        double end = now_s() + seconds;
+        while (now_s() < end) {
+            pump(20);
+            int st = 0;
+            pid_t r = waitpid(pid_, &st, WNOHANG);
+            if (r == pid_) {
+                done_ = true;
+                while (pump(0)) {
+                }
+                return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            }
+        }
+        return -1;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+    const std::string& err() const { return err_; }
+    int count(const std::string& what) const {
+        int n = 0;
+        for (size_t p = err_.find(what); p != std::string::npos; p = err_.find(what, p + 1)) ++n;
+        return n;
+    }
+
+private:
+    bool pump(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return true;
+        char buf[4096];
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n <= 0) return false;
+        err_.append(buf, size_t(n));
+        return true;
+    }
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool done_ = false;
+    std::string err_;
+};
+
+const std::vector<std::string> headless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "YP_TRACE=1"};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = shell_test::make_game_copy();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(file_exists(dir + "/yurapeko")) << "the game folder holds no program";
+    }
+    void TearDown() override { shell_test::remove_dir(dir); }
+    std::string dir;
+};
+
+TEST_F(Program, StartsBehindTheLoadingScreensAndWritesTheRecordsOnSigint) {
+    child game(dir, headless);
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    EXPECT_EQ(game.count("loading "), 153);
+    // The first loading screen is the first picture's; the last one, the
+    // effects' 27 of 27, is shown three times.
+    EXPECT_LT(game.err().find("loading 1/105"), game.err().find("loading 105/105"));
+    EXPECT_EQ(game.count("loading 27/27"), 3);
+    EXPECT_FALSE(file_exists(dir + "/system.dat"));
+    game.signal(SIGINT);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+    EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+
+    // The next run reads the records back and leaves them the same size.
+    child again(dir, headless);
+    ASSERT_TRUE(again.wait_for("scene tas_ctr_title", 60)) << again.err();
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait_exit(30), 0) << again.err();
+    EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+}
+
+TEST_F(Program, AChangedDataFileEndsTheStartWithItsMessage) {
+    std::string path = dir + "/stdata/stdata.dat";
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 100, SEEK_SET);
+    int c = std::fgetc(f);
+    std::fseek(f, 100, SEEK_SET);
+    std::fputc((c + 1) & 0xff, f);
+    std::fclose(f);
+
+    child game(dir, headless);
+    EXPECT_EQ(game.wait_exit(30), 1);
+    EXPECT_THAT(game.err(), ::testing::HasSubstr(reinterpret_cast<const char*>(u8"データファイルが不正です。終了します。")));
+    EXPECT_THAT(game.err(), ::testing::Not(::testing::HasSubstr("scene ")));
+    EXPECT_FALSE(file_exists(dir + "/system.dat"));
+}
+
+TEST_F(Program, ASecondCopyInTheSameFolderEndsItself) {
+    child first(dir, headless);
+    ASSERT_TRUE(first.wait_for("scene tas_ctr_title", 60)) << first.err();
+    child second(dir, headless);
+    EXPECT_EQ(second.wait_exit(30), 1);
+    EXPECT_THAT(second.err(), ::testing::HasSubstr("already running"));
+    EXPECT_THAT(second.err(), ::testing::Not(::testing::HasSubstr("loading")));
+    first.signal(SIGINT);
+    EXPECT_EQ(first.wait_exit(30), 0) << first.err();
+}
+
+TEST_F(Program, WithoutADisplayItSaysWhyAndEnds) {
+    child game(dir, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY", "YP_TRACE=1"});
+    EXPECT_EQ(game.wait_exit(30), 1);
+    EXPECT_THAT(game.err(), ::testing::HasSubstr("display"));
+    EXPECT_EQ(game.count("loading "), 0);
+    EXPECT_FALSE(file_exists(dir + "/system.dat"));
+}
+
+}  // namespace
