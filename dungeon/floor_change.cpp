@@ -1,0 +1,220 @@
+#include "dungeon/floor_change.h"
+
+#include <cstring>
+
+#include "data/ability_def.h"
+#include "data/dungeon_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_gen.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/new_game.h"
+#include "dungeon/shop_setup.h"
+#include "dungeon/spawn.h"
+#include "engine/fx.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/random.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
+#include "engine/task.h"
+#include "frontend/replay_log.h"
+#include "platform/platform.h"
+
+// The dungeon controller defines the real one; weak so the floor change
+// links on its own (tests build floors without a scene).
+__attribute__((weak)) tas_task* dungeon_task = nullptr;
+
+// The statuses' code defines the real one; this weak stand-in does the same
+// so the floor change links before that code is in the build.
+__attribute__((weak)) void player_clear_statuses() {
+    player_ext* pe = chara_pext(player);
+    if (!pe) return;
+    for (int k = 0; k < ab_none; ++k) {
+        pe->timed_status[k] = 0;
+        pe->barrier_status[k] = 0;
+    }
+    chara_recompute(player);
+}
+
+void music_for_floor() { music_for_floor_of(dungeon_no, floor_no, last_floor); }
+
+int arrival_mp_gain(int max_mp, int mp_regen_level) {
+    int gain = max_mp / 2;
+    if (mp_regen_level != 0) gain += max_mp / 3;
+    int cap = 60 * mp_regen_level + 120;
+    return gain < cap ? gain : cap;
+}
+
+void mark_seen() {
+    if (!player) return;
+    int x1, y1, x2, y2;
+    int r = room_at(player->x, player->y);
+    if (r >= 0) {
+        x1 = room_table[r].x1 - 1;
+        y1 = room_table[r].y1 - 1;
+        x2 = room_table[r].x2 + 1;
+        y2 = room_table[r].y2 + 1;
+    } else {
+        x1 = player->x - 1;
+        y1 = player->y - 1;
+        x2 = player->x + 1;
+        y2 = player->y + 1;
+    }
+    if (x1 < 0) x1 = 0;
+    if (y1 < 0) y1 = 0;
+    if (x2 > map_w - 1) x2 = map_w - 1;
+    if (y2 > map_h - 1) y2 = map_h - 1;
+    for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y) {
+            int t = floor_map[x][y].terrain;
+            if (terrain_is_dry_floor(t)) seen_grid[y][x] = 0;
+            else if (terrain_is_water(t)) seen_grid[y][x] = 1;
+        }
+    int n = list_count(floor_object_list);
+    for (int i = 0; i < n; ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(floor_object_list, i));
+        if (!o || o->kind == obj_trap) continue;
+        if (o->x >= x1 && o->x <= x2 && o->y >= y1 && o->y <= y2) o->known = 1;
+    }
+}
+
+void story_floor_setup(int row) {
+    if (!dungeon_no_valid(dungeon_no)) return;
+    dungeon_def& d = dungeon_def_table[dungeon_no];
+    d.story_kill_target = 0;
+    player_ext* pe = chara_pext(player);
+    const story_setup* s = story_setup_of(row, pe ? pe->chara_type : chara_type);
+    if (!s) return;
+    for (int i = 0; i < s->monster_rows; ++i) {
+        const story_monster& m = s->monsters[i];
+        for (int k = 0; k < m.count; ++k) {
+            chara* c = monster_new(m.kind);
+            if (!c) continue;
+            if (m.x < 0) chara_place_random(c);
+            else chara_place_near(c, m.x, m.y);
+            c->action[0] = plan_none;
+            c->action[1] = plan_none;
+            chara_list_add(c);
+        }
+    }
+    if (player) {
+        chara_place_near(player, s->player_x, s->player_y);
+        for (int st = 0; st < 2; ++st) {
+            player->dir[st][0] = 0;
+            player->dir[st][1] = -1;
+        }
+    }
+    d.story_kill_target = s->kill_target;
+}
+
+namespace {
+
+// Playback: the floor's group must be there, in order; anything else means
+// the log and the run have parted ways.
+void floor_group_playback() {
+    replay_record enter = replay_next();
+    if (enter.code != rec_floor_enter) replay_damaged();
+    replay_record resume = replay_next();  // applies the floor's seed
+    if (resume.code != rec_resume) replay_damaged();
+    replay_record snap = replay_next();  // restores the snapshot
+    if (snap.code != rec_snapshot) replay_damaged();
+}
+
+void floor_group_record(int fell) {
+    replay_put(rec_floor_enter, floor_no, fell);
+    int seed = rnd(0, 32767);
+    replay_put(rec_seed, seed, 0);
+    plat::mt_seed(static_cast<uint32_t>(seed));
+    replay_put(rec_resume, 0, 0);
+    if (rec_on == 1) replay_put_snapshot();
+}
+
+}  // namespace
+
+void floor_next(int fell) {
+    // 1. The intro fades in from black; statuses end with the floor.
+    fx_bright(0, 0, 0);
+    player_clear_statuses();
+    if (player_ext* pe = chara_pext(player)) pe->last_room = -1;
+
+    // 2. Everyone but the player and everything on the floor goes.
+    while (list_count(chara_list) > 0) {
+        chara* c = static_cast<chara*>(list_pop_last(chara_list));
+        if (c && c != player) chara_free(c);
+    }
+    if (player) chara_list_add(player);
+    while (list_count(floor_object_list) > 0)
+        floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
+
+    // 3. Unpaid goods become the player's; the shop is gone.
+    shop_sweep_bag();
+    shop_setup_clear();
+
+    // 4, 5. The new floor's number, then its seed and snapshot.
+    ++floor_no;
+    if (replay_state == 1) {
+        floor_group_playback();
+    } else if (replay_state == 2) {
+        floor_group_record(fell);
+    } else {
+        // Neither recording nor playing (tools, tests): a fresh seed all the same.
+        int seed = rnd(0, 32767);
+        plat::mt_seed(static_cast<uint32_t>(seed));
+    }
+
+    // 6. A fixed last floor or a generated one.
+    int row = fixed_floor_find(dungeon_no, floor_no);
+    if (row >= 0) {
+        floor_load_premade(row);
+        story_floor_setup(row);
+    } else {
+        floor_generate_random(dungeon_no, floor_no);
+        chara_place_random(player);
+        for (int st = 0; st < 2; ++st) {
+            player->dir[st][0] = 0;
+            player->dir[st][1] = 1;
+        }
+        player_ext* pe = chara_pext(player);
+        const dungeon_def& d = dungeon_def_table[dungeon_no];
+        floor_population pop;
+        pop.dungeon = dungeon_no;
+        pop.floor = floor_no;
+        pop.job_floor = pe ? pe->job_floor : 0;
+        pop.traps_min = d.traps_min;
+        pop.traps_max = d.traps_max;
+        pop.item_lottery = item_lottery;
+        floor_place_objects(pop);
+        spawn_context sc;
+        sc.dungeon = dungeon_no;
+        sc.floor = floor_no;
+        sc.last_floor = last_floor;
+        int spawn_row = floor_no - 1;
+        if (spawn_row < 0) spawn_row = 0;
+        if (spawn_row >= spawn_floor_rows) spawn_row = spawn_floor_rows - 1;
+        sc.spawn_row = spawn_table[spawn_row];
+        sc.den_ranges = den_floor_ranges;
+        sc.den_percent = d.den_percent;
+        populate_floor(sc);
+    }
+
+    // 7. Arrival.
+    player_ext* pe = chara_pext(player);
+    player->anim_pos = 0;
+    player->anim_ms = 0;
+    if (pe) pe->floor_start_turn = pe->turn;
+
+    // 8.
+    mark_seen();
+
+    // 9. MP on arrival.
+    player->mp += arrival_mp_gain(player->max_mp, player->ability[ab_mp_regen]);
+    chara_clamp(player);
+
+    // 10 to 12.
+    music_for_floor();
+    database_mark_items();
+    if (pe) pe->dungeon_state = dstate_floor_start;
+    tas_send(nullptr, dungeon_task, msg_exp_popup_hide, nullptr, 0);
+    tas_send(nullptr, dungeon_task, msg_enemy_panel_hide, nullptr, 0);
+}
