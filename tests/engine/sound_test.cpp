@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "data/unscramble_table.h"
@@ -127,6 +130,112 @@ TEST_F(Music, SoundEffectsFollowTheirSetting) {
     EXPECT_EQ(sound_log.last_se, 26);
     EXPECT_STREQ(se_file[0], "wav/fire.wav");
     EXPECT_STREQ(se_file[26], "wav/pui.wav");
+}
+
+// A short silent 8-bit mono WAV file.
+void write_wav(const std::string& path) {
+    const uint32_t n = 800;
+    std::vector<uint8_t> b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF");
+    u32(36 + n);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    tag("data");
+    u32(n);
+    b.insert(b.end(), n, 0x80);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+class MusicFiles : public yptest::HeadlessTest {
+  protected:
+    void SetUp() override {
+        yptest::HeadlessTest::SetUp();
+        current_music = music_none;
+        for (music_def& row : music_table) {
+            row.loaded = 0;
+            row.handle = -1;
+        }
+        music_on = 1;
+        se_on = 1;
+    }
+    void TearDown() override {
+        music_play(music_none);
+        plat::delete_all_sounds();
+        for (music_def& row : music_table) {
+            row.loaded = 0;
+            row.handle = -1;
+        }
+    }
+};
+
+TEST_F(MusicFiles, LoadsOnceAndPlaysLooping) {
+    if (!plat::audio_open()) GTEST_SKIP() << "no audio device";
+    yptest::GameDir dir({"sound"});
+    write_wav("sound/s01.wav");
+    write_wav("sound/k01.wav");
+    std::ofstream("sound/s02.wav") << "not music";  // loads under no extension
+
+    music_play(1);
+    ASSERT_NE(music_table[1].handle, -1);
+    EXPECT_TRUE(plat::sound_playing(music_table[1].handle));
+
+    music_play(2);
+    EXPECT_FALSE(plat::sound_playing(music_table[1].handle));
+    EXPECT_TRUE(plat::sound_playing(music_table[2].handle));
+
+    // Off stops it, on starts it again.
+    music_on = 0;
+    music_play(music_toggle);
+    EXPECT_FALSE(plat::sound_playing(music_table[2].handle));
+    music_on = 1;
+    music_play(music_toggle);
+    EXPECT_TRUE(plat::sound_playing(music_table[2].handle));
+
+    music_play(music_none);
+    EXPECT_FALSE(plat::sound_playing(music_table[2].handle));
+
+    // A row whose files all fail stays silent and is not tried again, even
+    // once a good file appears.
+    music_play(3);
+    EXPECT_EQ(music_table[3].handle, -1);
+    EXPECT_EQ(music_table[3].loaded, 1);
+    write_wav("sound/s02.wav");
+    music_play(music_none);
+    music_play(3);
+    EXPECT_EQ(music_table[3].handle, -1);
+}
+
+TEST_F(MusicFiles, EffectsLoadWholeAndPlayOnlyWhileOn) {
+    if (!plat::audio_open()) GTEST_SKIP() << "no audio device";
+    yptest::GameDir dir({"wav"});
+    write_wav("wav/select.wav");
+    se_load(5);
+    se_load(4);  // missing: silence
+    ASSERT_NE(se_handle[5], -1);
+    EXPECT_EQ(se_handle[4], -1);
+    se_on = 0;
+    se_play(5);
+    EXPECT_FALSE(plat::sound_playing(se_handle[5]));
+    se_on = 1;
+    se_play(4);
+    se_play(5);
+    EXPECT_TRUE(plat::sound_playing(se_handle[5]));
+    se_handle[4] = se_handle[5] = -1;
 }
 
 TEST(DigitFullwidth, GivesTheCp932DigitOfTheLastPlace) {
