@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dungeon/chara.h"
+#include "dungeon/chara_codec.h"
+#include "dungeon/floor_change.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/new_game.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
+#include "frontend/replay_log.h"
+#include "replay/run_world.h"
+
+using namespace replaytest;
+
+namespace {
+
+std::vector<uint8_t> player_image() {
+    byte_writer w;
+    chara_encode(*player, w);
+    player_ext_encode(*chara_pext(player), w);
+    return w.bytes;
+}
+
+// Offsets inside the snapshot image, as record index and field.
+void set_image_word(int snap_at, size_t offset, int32_t v) {
+    replay_record& r = rec_buf[snap_at + 1 + static_cast<int>(offset / 8)];
+    (offset % 8 == 0 ? r.a : r.b) = v;
+}
+
+struct damage_case {
+    const char* name;
+    std::function<void(int snap_at)> spoil;
+};
+
+const damage_case damage_cases[] = {
+    {"snapshot size 8 too big", [](int at) { rec_buf[at].a += 8; }},
+    {"snapshot size 8 too small", [](int at) { rec_buf[at].a -= 8; }},
+    {"snapshot size not a multiple of 8", [](int at) { rec_buf[at].a += 3; }},
+    {"snapshot size negative", [](int at) { rec_buf[at].a = -34512; }},
+    {"bag kind 999", [](int at) { set_image_word(at, 4420 + 128, 999); }},
+    {"bag entry is a trap", [](int at) { set_image_word(at, 4420, 1); }},
+    {"bag ability id 999", [](int at) { set_image_word(at, 4420 + 68, 999); }},
+    {"bag count beyond the formula", [](int at) { set_image_word(at, 4416, 5); }},
+    {"bag count negative", [](int at) { set_image_word(at, 4416, -1); }},
+    {"character type 9", [](int at) { set_image_word(at, 968, 9); }},
+    {"a 160 inside the snapshot data", [](int at) { rec_buf[at + 1 + 100].code = rec_snapshot; }},
+    {"an input code inside the snapshot data", [](int at) { rec_buf[at + 1 + 5].code = 130; }},
+    {"a seed inside the snapshot data", [](int at) { rec_buf[at + 1 + 7].code = rec_seed; }},
+    {"log cut inside the snapshot", [](int at) {
+         for (int i = at + 1 + 2000; i < rec_chunks * rec_chunk_records; ++i) rec_buf[i] = replay_record{0, 0, 0};
+     }},
+    {"kind-known byte 7", [](int at) { set_image_word(at, 4420 + 132 * 3, 7); }},
+};
+
+class DamagedLog : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+TEST_F(DamagedLog, SpoiledSnapshotsAreRefusedAndChangeNothing) {
+    for (const damage_case& c : damage_cases) {
+        World w(7, 0);
+        w.start_recorded_run();
+        // Three items in the bag for the bag cases.
+        if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
+        floor_next(0);
+        int at = find_record(rec_snapshot, 1);
+        ASSERT_GE(at, 0);
+        c.spoil(at);
+        std::vector<uint8_t> before = player_image();
+        int bag_before = list_count(bag_list);
+        int chars_before = list_count(chara_list);
+        rec_pos = at + 1;
+        EXPECT_FALSE(replay_restore_snapshot(rec_buf[at].a)) << c.name;
+        EXPECT_EQ(player_image(), before) << c.name;
+        EXPECT_EQ(list_count(bag_list), bag_before) << c.name;
+        EXPECT_EQ(list_count(chara_list), chars_before) << c.name;
+    }
+}
+
+TEST_F(DamagedLog, PlaybackOfASpoiledLogEndsWithStatusOne) {
+    for (const damage_case& c : damage_cases) {
+        World w(7, 0);
+        w.start_recorded_run();
+        if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
+        floor_next(0);
+        int at = find_record(rec_snapshot, 1);
+        c.spoil(at);
+        replay_state = 1;
+        rec_pos = find_record(rec_floor_enter, 1);
+        EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), "damaged") << c.name;
+    }
+}
+
+TEST_F(DamagedLog, HeaderOutOfRangeEndsWithStatusOne) {
+    const struct {
+        int index;
+        int value;
+    } cases[] = {{8, 77}, {8, -1}, {10, 6}, {10, -3}};
+    for (const auto& c : cases) {
+        World w(3, 1);
+        w.start_recorded_run();
+        rec_buf[c.index].a = c.value;
+        rec_pos = 0;
+        EXPECT_EXIT(replay_next(), ::testing::ExitedWithCode(1), "damaged") << c.index << " " << c.value;
+    }
+}
+
+TEST_F(DamagedLog, FloorGroupOutOfOrderEndsWithStatusOne) {
+    World w(7, 0);
+    w.start_recorded_run();
+    floor_next(0);
+    int second = find_record(rec_floor_enter, 1);
+    replay_state = 1;
+    // The floor change must meet 155, 156 (after the seed), 160 in turn.
+    rec_buf[second + 2] = replay_record{130, 0, 1};
+    rec_pos = second;
+    EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), "damaged");
+    rec_pos = rec_chunks * rec_chunk_records;  // the log has ended
+    EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), "damaged");
+}
+
+// ---- replay files ----
+
+namespace {
+
+std::string write_replay_file(const std::string& path, const std::vector<replay_record>& recs, size_t cut = 0) {
+    std::vector<uint8_t> plain;
+    for (const replay_record& r : recs)
+        for (int32_t v : {r.code, r.a, r.b})
+            for (int i = 0; i < 4; ++i) plain.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    uLongf n = compressBound(plain.size());
+    std::vector<uint8_t> packed(n);
+    compress(packed.data(), &n, plain.data(), plain.size());
+    packed.resize(n);
+    if (cut) packed.resize(packed.size() - cut);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(packed.data(), 1, packed.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(DamagedLog, ReplayFileLoadsWholeAndAppliesItsHeader) {
+    std::vector<replay_record> recs;
+    {
+        World w(4, 2);
+        w.start_recorded_run();
+        recs.assign(rec_buf, rec_buf + rec_chunks * rec_chunk_records);
+    }
+    World w(0, 0);
+    std::string path = write_replay_file("whole.dat", recs);
+    replay_menu_req = 1;
+    replay_fast = 1;
+    replay_begin(1, path.c_str());
+    EXPECT_EQ(replay_state, 1);
+    EXPECT_EQ(rec_on, 0);
+    EXPECT_EQ(replay_menu_req, 0);
+    EXPECT_EQ(replay_fast, 0);
+    EXPECT_EQ(rec_chunks * rec_chunk_records, static_cast<int>(recs.size()));  // zero tail included
+    EXPECT_EQ(rec_pos, replay_header_records);
+    EXPECT_EQ(dungeon_no, 4);
+    EXPECT_EQ(chara_type, 2);
+    EXPECT_EQ(rec_buf[replay_header_records].code, rec_floor_enter);
+}
+
+TEST_F(DamagedLog, UnreadableReplayFilesEndWithStatusOne) {
+    std::vector<replay_record> recs;
+    {
+        World w(4, 2);
+        w.start_recorded_run();
+        recs.assign(rec_buf, rec_buf + rec_pos);
+    }
+    World w(0, 0);
+    write_replay_file("cut.dat", recs, 20);
+    FILE* f = std::fopen("junk.dat", "wb");
+    std::fputs("not a zlib stream at all", f);
+    std::fclose(f);
+    for (const char* path : {"cut.dat", "junk.dat", "missing.dat"})
+        EXPECT_EXIT(replay_begin(1, path), ::testing::ExitedWithCode(1), "") << path;
+}
