@@ -11,6 +11,8 @@
 #include <string>
 
 #include "data/dungeon_def.h"
+#include "data/item_def.h"
+#include "data/monster_def.h"
 #include "data/stdata_image.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
@@ -57,7 +59,10 @@ key_map_record keymap_file = keymap_default;
 
 bool startup_done = false;
 
+// The records file has one slot per row of these tables.
 static_assert(dungeon_count == dungeon_row_count);
+static_assert(records_monster_kinds == monster_kind_count);
+static_assert(records_item_kinds == item_kind_count);
 
 namespace {
 
