@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/internal.h"
@@ -19,7 +20,8 @@
 namespace plat {
 namespace {
 struct Sheet {
-    SDL_Texture* keyed = nullptr;
+    SDL_Surface* surf = nullptr;  // headless: the pixels the raster reads
+    SDL_Texture* keyed = nullptr;  // headless: made on first stretched or turned draw
     SDL_Texture* opaque = nullptr;
     bool has_key = false;
     uint32_t key = 0;
@@ -28,6 +30,11 @@ struct Sheet {
 struct Picture {
     int sheet = -1;
     SDL_Rect src{};
+    // Headless: the runs of non-key pixels of each row, made on the first
+    // transparent draw; row r's runs are runs[row_start[r] .. row_start[r+1]),
+    // each (x << 16) | length, x from the cell's left edge.
+    std::vector<uint32_t> runs;
+    std::vector<uint32_t> row_start;
 };
 
 std::vector<Sheet> sheets;
@@ -87,9 +94,10 @@ bool fits_texture(int w, int h) {
            (info.max_texture_height == 0 || h <= info.max_texture_height);
 }
 
-int add_sheet(SDL_Texture* t, bool has_key, int w, int h) {
+int add_sheet(SDL_Texture* t, SDL_Surface* surf, bool has_key, int w, int h) {
     Sheet sh;
     sh.keyed = t;
+    sh.surf = surf;
     sh.has_key = has_key;
     sh.key = key_color;
     sh.w = w;
@@ -99,11 +107,20 @@ int add_sheet(SDL_Texture* t, bool has_key, int w, int h) {
 }
 
 int add_picture(int sheet, SDL_Rect src) {
-    pictures.push_back(Picture{sheet, src});
+    Picture p;
+    p.sheet = sheet;
+    p.src = src;
+    pictures.push_back(std::move(p));
     return int(pictures.size()) - 1;
 }
 
+SDL_Texture* keyed_of(Sheet& sh) {
+    if (!sh.keyed && sh.surf) sh.keyed = texture_from(sh.surf, nullptr);
+    return sh.keyed;
+}
+
 SDL_Texture* opaque_of(Sheet& sh) {
+    if (!keyed_of(sh)) return nullptr;
     if (!sh.has_key) return sh.keyed;
     if (sh.opaque) return sh.opaque;
     SDL_Texture* t = SDL_CreateTexture(ren(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sh.w, sh.h);
@@ -127,7 +144,7 @@ bool prepare(int handle, bool trans, SDL_Texture** tex, SDL_Rect* src) {
     if (p.sheet < 0) return false;
     Sheet& sh = sheets[p.sheet];
     bool keyed = trans || blend_mode == blend_none;
-    SDL_Texture* t = keyed ? sh.keyed : opaque_of(sh);
+    SDL_Texture* t = keyed ? keyed_of(sh) : opaque_of(sh);
     if (!t) return false;
     if (blend_mode == blend_none && !trans) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -139,6 +156,124 @@ bool prepare(int handle, bool trans, SDL_Texture** tex, SDL_Rect* src) {
     *tex = t;
     *src = p.src;
     return true;
+}
+
+
+// ---- headless raster ----
+// The software renderer pays several nanoseconds a pixel for every blit; the
+// plain copies that make up most of a frame are done here instead, with the
+// same rules: key pixels (alpha 0) skipped with transparency, tint as a
+// factor, alpha as a mix by the parameter, additive as a saturated sum.
+
+bool white_tint() { return tint_r == 255 && tint_g == 255 && tint_b == 255; }
+
+inline uint32_t mix(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb) {
+    uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+    switch (blend_mode) {
+        case blend_alpha: {
+            uint32_t p = uint32_t(blend_param), q = 255 - p;
+            dr = (sr * p + dr * q + 127) / 255;
+            dg = (sg * p + dg * q + 127) / 255;
+            db = (sb * p + db * q + 127) / 255;
+            break;
+        }
+        case blend_add: {
+            uint32_t p = uint32_t(blend_param);
+            dr = SDL_min(255u, dr + (sr * p + 127) / 255);
+            dg = SDL_min(255u, dg + (sg * p + 127) / 255);
+            db = SDL_min(255u, db + (sb * p + 127) / 255);
+            break;
+        }
+        default:
+            dr = sr;
+            dg = sg;
+            db = sb;
+            break;
+    }
+    return 0xff000000u | (dr << 16) | (dg << 8) | db;
+}
+
+// The part of a w x h rectangle at (x, y) inside the clip; false if none.
+bool clipped(int x, int y, int w, int h, int* x0, int* y0, int* x1, int* y1) {
+    *x0 = std::max(x, clip.x);
+    *y0 = std::max(y, clip.y);
+    *x1 = std::min(x + w, clip.x + clip.w);
+    *y1 = std::min(y + h, clip.y + clip.h);
+    return *x0 < *x1 && *y0 < *y1;
+}
+
+void make_runs(Picture& p, const Sheet& sh) {
+    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
+    p.row_start.assign(1, 0);
+    for (int r = 0; r < p.src.h; ++r) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(p.src.y + r) * sh.surf->pitch) + p.src.x;
+        for (int i = 0; i < p.src.w;) {
+            if (!(s[i] >> 24)) {
+                ++i;
+                continue;
+            }
+            int start = i;
+            while (i < p.src.w && (s[i] >> 24)) ++i;
+            p.runs.push_back((uint32_t(start) << 16) | uint32_t(i - start));
+        }
+        p.row_start.push_back(uint32_t(p.runs.size()));
+    }
+}
+
+void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bool trans) {
+    const SDL_Rect& src = pic.src;
+    int x0, y0, x1, y1;
+    if (!clipped(x, y, src.w, src.h, &x0, &y0, &x1, &y1)) return;
+    const bool plain = blend_mode == blend_none && white_tint();
+    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
+    if (trans && plain) {
+        // Copies the runs of non-key pixels: most of a sprite frame's cost.
+        if (pic.row_start.empty()) make_runs(pic, sh);
+        const int lo = x0 - x, hi = x1 - x;
+        for (int yy = y0; yy < y1; ++yy) {
+            int r = yy - y;
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(src.y + r) * sh.surf->pitch) + src.x;
+            uint32_t* d = screen + size_t(yy) * screen_w + x;
+            for (uint32_t k = pic.row_start[r]; k < pic.row_start[r + 1]; ++k) {
+                int a = int(pic.runs[k] >> 16), b = a + int(pic.runs[k] & 0xffff);
+                a = std::max(a, lo);
+                b = std::min(b, hi);
+                if (a < b) std::memcpy(d + a, s + a, size_t(b - a) * 4);
+            }
+        }
+        return;
+    }
+    for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(base + size_t(src.y + yy - y) * sh.surf->pitch) + src.x + (x0 - x);
+        uint32_t* d = screen + size_t(yy) * screen_w + x0;
+        int n = x1 - x0;
+        if (plain && !trans) {
+            for (int i = 0; i < n; ++i) d[i] = s[i] | 0xff000000u;
+        } else if (plain) {
+            for (int i = 0; i < n; ++i)
+                if (s[i] >> 24) d[i] = s[i];
+        } else {
+            for (int i = 0; i < n; ++i) {
+                uint32_t p = s[i];
+                if (trans && !(p >> 24)) continue;
+                uint32_t r = ((p >> 16) & 255) * tint_r / 255, g = ((p >> 8) & 255) * tint_g / 255,
+                         b = (p & 255) * tint_b / 255;
+                d[i] = mix(d[i], r, g, b);
+            }
+        }
+    }
+}
+
+void soft_fill(uint32_t* screen, int x, int y, int w, int h, Color c) {
+    int x0, y0, x1, y1;
+    if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    uint8_t r, g, b;
+    detail::tinted(c, &r, &g, &b);
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* d = screen + size_t(yy) * screen_w;
+        for (int xx = x0; xx < x1; ++xx) d[xx] = mix(d[xx], r, g, b);
+    }
 }
 
 void set_draw_color(Color c) {
@@ -159,6 +294,26 @@ void tinted(uint32_t c, uint8_t* r, uint8_t* g, uint8_t* b) {
     *b = uint8_t((c & 255) * tint_b / 255);
 }
 bool clip_blocks_all() { return clip_empty; }
+
+void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, int x, int y, uint32_t c) {
+    uint32_t* screen = soft_pixels();
+    int x0, y0, x1, y1;
+    if (!screen || clip_empty || !clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    uint8_t r, g, b;
+    tinted(c, &r, &g, &b);
+    const uint32_t solid = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    const int lo = x0 - x, hi = x1 - x;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* d = screen + size_t(yy) * screen_w + x;
+        for (uint32_t k = row_start[yy - y]; k < row_start[yy - y + 1]; ++k) {
+            int a = std::max(int(runs[k] >> 16), lo), e = std::min(int(runs[k] >> 16) + int(runs[k] & 0xffff), hi);
+            if (blend_mode == blend_none)
+                for (int i = a; i < e; ++i) d[i] = solid;
+            else
+                for (int i = a; i < e; ++i) d[i] = mix(d[i], r, g, b);
+        }
+    }
+}
 
 void apply_blend_to_texture(SDL_Texture* t, bool) {
     switch (blend_mode) {
@@ -218,6 +373,7 @@ void restore_draw_state() {
 
 void release_pictures() {
     for (Sheet& s : sheets) {
+        if (s.surf) SDL_FreeSurface(s.surf);
         if (s.keyed) SDL_DestroyTexture(s.keyed);
         if (s.opaque) SDL_DestroyTexture(s.opaque);
     }
@@ -233,10 +389,12 @@ int load_picture(const char* path) {
     bool has_key = false;
     SDL_Surface* s = load_keyed(path, &has_key);
     if (!s) return -1;
+    if (detail::screen().headless)  // the raster keeps the pixels; textures come when needed
+        return add_picture(add_sheet(nullptr, s, has_key, s->w, s->h), SDL_Rect{0, 0, s->w, s->h});
     int handle = -1;
     if (fits_texture(s->w, s->h)) {
         SDL_Texture* t = texture_from(s, nullptr);
-        if (t) handle = add_picture(add_sheet(t, has_key, s->w, s->h), SDL_Rect{0, 0, s->w, s->h});
+        if (t) handle = add_picture(add_sheet(t, nullptr, has_key, s->w, s->h), SDL_Rect{0, 0, s->w, s->h});
     }
     SDL_FreeSurface(s);
     return handle;
@@ -249,15 +407,18 @@ int load_divided(const char* path, int count, int cols, int rows, int w, int h, 
     bool has_key = false;
     SDL_Surface* s = load_keyed(path, &has_key);
     if (!s) return -1;
-    bool whole = fits_texture(s->w, s->h);
+    const bool headless = detail::screen().headless;
+    bool whole = headless || fits_texture(s->w, s->h);
     int sheet = -1;
-    if (whole) {
+    if (headless) {
+        sheet = add_sheet(nullptr, s, has_key, s->w, s->h);
+    } else if (whole) {
         SDL_Texture* t = texture_from(s, nullptr);
         if (!t) {
             SDL_FreeSurface(s);
             return -1;
         }
-        sheet = add_sheet(t, has_key, s->w, s->h);
+        sheet = add_sheet(t, nullptr, has_key, s->w, s->h);
     }
     for (int i = 0; i < count && i < cols * rows; ++i) {
         SDL_Rect r{(i % cols) * w, (i / cols) * h, w, h};
@@ -267,10 +428,10 @@ int load_divided(const char* path, int count, int cols, int rows, int w, int h, 
         } else {
             // A sheet too tall for the renderer becomes a texture per cell.
             SDL_Texture* t = texture_from(s, &r);
-            if (t) out[i] = add_picture(add_sheet(t, has_key, w, h), SDL_Rect{0, 0, w, h});
+            if (t) out[i] = add_picture(add_sheet(t, nullptr, has_key, w, h), SDL_Rect{0, 0, w, h});
         }
     }
-    SDL_FreeSurface(s);
+    if (!headless) SDL_FreeSurface(s);
     return 0;
 }
 
@@ -308,6 +469,12 @@ void set_clip(int x1, int y1, int x2, int y2) {
 void reset_clip() { set_clip(0, 0, screen_w, screen_h); }
 
 void draw_picture(int x, int y, int handle, bool trans) {
+    if (!can_draw() || handle < 0 || handle >= int(pictures.size())) return;
+    if (uint32_t* screen = detail::soft_pixels()) {
+        Picture& p = pictures[handle];
+        if (p.sheet >= 0 && sheets[p.sheet].surf) soft_blit(screen, p, sheets[p.sheet], x, y, trans);
+        return;
+    }
     SDL_Texture* t;
     SDL_Rect src;
     if (!prepare(handle, trans, &t, &src)) return;
@@ -356,6 +523,12 @@ void draw_line(int x1, int y1, int x2, int y2, Color c) {
 
 void draw_box(int x1, int y1, int x2, int y2, Color c, bool filled) {
     if (!can_draw() || x2 <= x1 || y2 <= y1) return;
+    if (filled) {
+        if (uint32_t* screen = detail::soft_pixels()) {
+            soft_fill(screen, x1, y1, x2 - x1, y2 - y1, c);
+            return;
+        }
+    }
     set_draw_color(c);
     SDL_Rect r{x1, y1, x2 - x1, y2 - y1};
     if (filled)

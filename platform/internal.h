@@ -19,12 +19,24 @@ struct Screen {
     bool headless = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* memory = nullptr;  // the software renderer's own surface when headless
-    SDL_Texture* back = nullptr;    // what the game draws into
-    SDL_Texture* front = nullptr;   // the frame presented last
+    // Headless: the software renderer draws straight into soft_back, and the
+    // layer's own raster (draw.cpp, text.cpp) writes the same memory. A flip
+    // swaps the two buffers' pixels.
+    SDL_Surface* soft_back = nullptr;
+    SDL_Surface* soft_front = nullptr;
+    uint32_t* buffers[2] = {nullptr, nullptr};
+    // With a window: render-target textures.
+    SDL_Texture* back = nullptr;   // what the game draws into
+    SDL_Texture* front = nullptr;  // the frame presented last
     bool closed = false;
 };
 Screen& screen();
+// Headless only: the back screen's pixels (0xAARRGGBB, pitch screen_w) for
+// direct drawing, after the renderer's queued commands have run; null with
+// a window.
+uint32_t* soft_pixels();
+// A texture holding the frame presented last; the caller destroys it.
+SDL_Texture* copy_of_front();
 // The renderer's target is the back screen whenever drawing code runs; code
 // that switches targets switches back before it returns.
 void target_back();
@@ -35,6 +47,10 @@ void show_front();
 // Colour after the tint: c * tint / 255 per channel.
 void tinted(uint32_t color, uint8_t* r, uint8_t* g, uint8_t* b);
 bool clip_blocks_all();
+// Headless: draws colour c (tint, blend and clip applied) over the runs of
+// a w x h shape: row r's runs are runs[row_start[r] .. row_start[r+1]),
+// each (x << 16) | length.
+void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, int x, int y, uint32_t c);
 // Applies the current blend mode to a texture about to be drawn. `keyed` is
 // false for opaque draws of a picture whose key colour must show.
 void apply_blend_to_texture(SDL_Texture* t, bool keyed);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -91,7 +92,10 @@ void close_all() {
     if (scr.back) SDL_DestroyTexture(scr.back);
     if (scr.front) SDL_DestroyTexture(scr.front);
     if (scr.renderer) SDL_DestroyRenderer(scr.renderer);
-    if (scr.memory) SDL_FreeSurface(scr.memory);
+    if (scr.soft_back) SDL_FreeSurface(scr.soft_back);
+    if (scr.soft_front) SDL_FreeSurface(scr.soft_front);
+    SDL_free(scr.buffers[0]);
+    SDL_free(scr.buffers[1]);
     if (scr.window) SDL_DestroyWindow(scr.window);
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
@@ -125,8 +129,28 @@ namespace detail {
 Screen& screen() { return scr; }
 
 void target_back() {
-    SDL_SetRenderTarget(scr.renderer, scr.back);
+    SDL_SetRenderTarget(scr.renderer, scr.headless ? nullptr : scr.back);
     apply_clip();
+}
+
+uint32_t* soft_pixels() {
+    if (!scr.headless || !scr.soft_back) return nullptr;
+    SDL_RenderFlush(scr.renderer);
+    return static_cast<uint32_t*>(scr.soft_back->pixels);
+}
+
+SDL_Texture* copy_of_front() {
+    if (scr.headless) return SDL_CreateTextureFromSurface(scr.renderer, scr.soft_front);
+    SDL_Texture* t =
+        SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w, screen_h);
+    if (!t) return nullptr;
+    SDL_SetRenderTarget(scr.renderer, t);
+    SDL_SetTextureBlendMode(scr.front, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(scr.front, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scr.front, 255);
+    SDL_RenderCopy(scr.renderer, scr.front, nullptr, nullptr);
+    target_back();
+    return t;
 }
 
 void show_front() {
@@ -230,9 +254,18 @@ bool init(const Config& cfg) {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);  // no joypad is fine
 
     if (scr.headless) {
-        scr.memory = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!scr.memory) return fail(init_other, "no memory for the screen");
-        scr.renderer = SDL_CreateSoftwareRenderer(scr.memory);
+        for (uint32_t*& b : scr.buffers) {
+            b = static_cast<uint32_t*>(SDL_calloc(size_t(screen_w) * screen_h, 4));
+            if (!b) return fail(init_other, "no memory for the screen");
+        }
+        // Surfaces over our own buffers (SDL never frees them), so that a
+        // flip can swap the pixels under the renderer.
+        scr.soft_back = SDL_CreateRGBSurfaceWithFormatFrom(scr.buffers[0], screen_w, screen_h, 32, screen_w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+        scr.soft_front = SDL_CreateRGBSurfaceWithFormatFrom(scr.buffers[1], screen_w, screen_h, 32, screen_w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!scr.soft_back || !scr.soft_front) return fail(init_other, "no memory for the screen");
+        scr.renderer = SDL_CreateSoftwareRenderer(scr.soft_back);
         if (!scr.renderer) return fail(init_other, "no software renderer");
     } else {
         std::string caption = detail::cp932_to_utf8(cfg.caption ? cfg.caption : "", -1);
@@ -256,14 +289,18 @@ bool init(const Config& cfg) {
         set_icon(cfg.icon_path);
         SDL_ShowCursor(SDL_DISABLE);
     }
-    scr.back = SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w, screen_h);
-    scr.front = SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w, screen_h);
-    if (!scr.back || !scr.front) return fail(init_other, "no screen textures");
-    SDL_SetRenderTarget(scr.renderer, scr.front);
-    SDL_SetRenderDrawColor(scr.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(scr.renderer);
-    detail::target_back();
-    SDL_RenderClear(scr.renderer);
+    if (!scr.headless) {
+        scr.back =
+            SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w, screen_h);
+        scr.front =
+            SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w, screen_h);
+        if (!scr.back || !scr.front) return fail(init_other, "no screen textures");
+        SDL_SetRenderTarget(scr.renderer, scr.front);
+        SDL_SetRenderDrawColor(scr.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(scr.renderer);
+        detail::target_back();
+        SDL_RenderClear(scr.renderer);
+    }
 
     if (TTF_Init() != 0) return fail(init_other, "cannot start the font engine");
     IMG_Init(IMG_INIT_PNG);
@@ -329,6 +366,10 @@ void message_box(const char* caption_cp932, const char* text_cp932) {
 
 void clear_screen() {
     if (!scr.up) return;
+    if (uint32_t* px = detail::soft_pixels()) {
+        std::memset(px, 0, size_t(screen_w) * screen_h * 4);
+        return;
+    }
     SDL_SetRenderDrawColor(scr.renderer, 0, 0, 0, 255);
     SDL_RenderClear(scr.renderer);
 }
@@ -341,15 +382,14 @@ void flip() {
     if (!scr.up) return;
     // The back and front swap: the frame just drawn becomes the front, and
     // the old front is the next back screen, to be cleared by the game.
-    SDL_Texture* t = scr.front;
-    scr.front = scr.back;
-    scr.back = t;
     ++present_count;
     if (scr.headless) {
-        detail::target_back();
+        SDL_RenderFlush(scr.renderer);
+        std::swap(scr.soft_back->pixels, scr.soft_front->pixels);
         wait_refresh_clock();
         return;
     }
+    std::swap(scr.front, scr.back);
     detail::show_front();
     refresh_wait(false);
 }
@@ -373,8 +413,16 @@ int presents() { return present_count; }
 int vblank_waits() { return vblank_count; }
 
 namespace {
-bool read_texture(SDL_Texture* t, std::vector<uint32_t>* pixels) {
+bool read_texture(bool back, std::vector<uint32_t>* pixels) {
     if (!scr.up || !pixels) return false;
+    if (scr.headless) {
+        SDL_RenderFlush(scr.renderer);
+        const uint32_t* p = static_cast<const uint32_t*>((back ? scr.soft_back : scr.soft_front)->pixels);
+        pixels->assign(p, p + size_t(screen_w) * screen_h);
+        for (uint32_t& v : *pixels) v &= 0xffffffu;
+        return true;
+    }
+    SDL_Texture* t = back ? scr.back : scr.front;
     pixels->assign(size_t(screen_w) * screen_h, 0);
     SDL_SetRenderTarget(scr.renderer, t);
     int rc = SDL_RenderReadPixels(scr.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), screen_w * 4);
@@ -384,9 +432,9 @@ bool read_texture(SDL_Texture* t, std::vector<uint32_t>* pixels) {
     return true;
 }
 
-bool save_png(SDL_Texture* t, const char* path) {
+bool save_png(bool back, const char* path) {
     std::vector<uint32_t> px;
-    if (!read_texture(t, &px)) return false;
+    if (!read_texture(back, &px)) return false;
     for (uint32_t& p : px) p |= 0xff000000u;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), screen_w, screen_h, 32, screen_w * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
@@ -397,10 +445,10 @@ bool save_png(SDL_Texture* t, const char* path) {
 }
 }  // namespace
 
-bool read_screen(std::vector<uint32_t>* pixels) { return read_texture(scr.back, pixels); }
-bool read_last_frame(std::vector<uint32_t>* pixels) { return read_texture(scr.front, pixels); }
-bool save_screen_png(const char* path) { return save_png(scr.back, path); }
-bool save_last_frame_png(const char* path) { return save_png(scr.front, path); }
+bool read_screen(std::vector<uint32_t>* pixels) { return read_texture(true, pixels); }
+bool read_last_frame(std::vector<uint32_t>* pixels) { return read_texture(false, pixels); }
+bool save_screen_png(const char* path) { return save_png(true, path); }
+bool save_last_frame_png(const char* path) { return save_png(false, path); }
 
 void release_instance_lock() {
     if (instance_fd >= 0) close(instance_fd);

@@ -48,7 +48,9 @@ int utf8_next(const unsigned char* s, int n, uint32_t* cp) {
 // ---- fonts -------------------------------------------------------------------
 
 struct Glyph {
-    SDL_Texture* tex = nullptr;
+    SDL_Texture* tex = nullptr;  // with a window
+    std::vector<uint32_t> runs;       // headless: the ink as runs per row
+    std::vector<uint32_t> row_start;  // (see detail::soft_runs)
     int w = 0, h = 0;
 };
 
@@ -167,9 +169,29 @@ const Glyph* glyph_of(Font* f, const unsigned char* s, int len) {
     std::string u = detail::cp932_to_utf8(reinterpret_cast<const char*>(s), len);
     SDL_Surface* surf = u.empty() ? nullptr : TTF_RenderUTF8_Solid(f->ttf, u.c_str(), SDL_Color{255, 255, 255, 255});
     if (surf) {
-        g.tex = SDL_CreateTextureFromSurface(detail::screen().renderer, surf);
         g.w = surf->w;
         g.h = surf->h;
+        if (detail::screen().headless && surf->format->BytesPerPixel == 1) {
+            // Unsmoothed glyphs come as 8-bit pictures with index 0 empty.
+            SDL_LockSurface(surf);
+            g.row_start.push_back(0);
+            for (int y = 0; y < g.h; ++y) {
+                const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + size_t(y) * surf->pitch;
+                for (int x = 0; x < g.w;) {
+                    if (!row[x]) {
+                        ++x;
+                        continue;
+                    }
+                    int start = x;
+                    while (x < g.w && row[x]) ++x;
+                    g.runs.push_back((uint32_t(start) << 16) | uint32_t(x - start));
+                }
+                g.row_start.push_back(uint32_t(g.runs.size()));
+            }
+            SDL_UnlockSurface(surf);
+        } else {
+            g.tex = SDL_CreateTextureFromSurface(detail::screen().renderer, surf);
+        }
         SDL_FreeSurface(surf);
     }
     f->glyphs.push_back(g);
@@ -200,7 +222,10 @@ void draw_in(Font* f, int x, int y, const unsigned char* s, int len, Color c) {
         bool blank = s[i] <= 0x20 || (n == 2 && s[i] == 0x81 && s[i + 1] == 0x40);
         if (!blank) {
             const Glyph* gl = glyph_of(f, s + i, n);
-            if (gl->tex) {
+            if (!gl->row_start.empty()) {
+                detail::soft_runs(gl->runs.data(), gl->row_start.data(), gl->w, gl->h, x + (adv - gl->w) / 2,
+                                  y + f->y_off, c);
+            } else if (gl->tex) {
                 detail::apply_blend_to_texture(gl->tex, true);
                 SDL_SetTextureColorMod(gl->tex, r, g, b);
                 // Centred on its fixed advance, whatever the face's own width.
@@ -439,16 +464,7 @@ int input_line(int x, int y, int max_bytes, bool cancel_ok, std::string* out) {
     e.cancel_ok = cancel_ok;
 
     // The frame on screen stays under the box while it is open.
-    SDL_Texture* bg = SDL_CreateTexture(scr.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_w,
-                                        screen_h);
-    if (bg) {
-        SDL_SetRenderTarget(scr.renderer, bg);
-        SDL_SetTextureBlendMode(scr.front, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(scr.front, 255, 255, 255);
-        SDL_SetTextureAlphaMod(scr.front, 255);
-        SDL_RenderCopy(scr.renderer, scr.front, nullptr, nullptr);
-        detail::target_back();
-    }
+    SDL_Texture* bg = detail::copy_of_front();
     detail::save_draw_state();
     SDL_Rect area{x, y, SDL_max(e.max_bytes, 2) * 16, 32};
     SDL_SetTextInputRect(&area);
