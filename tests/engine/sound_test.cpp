@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 #include <string>
@@ -185,7 +186,8 @@ class MusicFiles : public yptest::HeadlessTest {
 
 TEST_F(MusicFiles, LoadsOnceAndPlaysLooping) {
     if (!plat::audio_open()) GTEST_SKIP() << "no audio device";
-    yptest::GameDir dir({"sound"});
+    yptest::GameDir dir;  // empty: only the files written here
+    std::filesystem::create_directory("sound");
     write_wav("sound/s01.wav");
     write_wav("sound/k01.wav");
     std::ofstream("sound/s02.wav") << "not music";  // loads under no extension
@@ -222,7 +224,8 @@ TEST_F(MusicFiles, LoadsOnceAndPlaysLooping) {
 
 TEST_F(MusicFiles, EffectsLoadWholeAndPlayOnlyWhileOn) {
     if (!plat::audio_open()) GTEST_SKIP() << "no audio device";
-    yptest::GameDir dir({"wav"});
+    yptest::GameDir dir;
+    std::filesystem::create_directory("wav");
     write_wav("wav/select.wav");
     se_load(5);
     se_load(4);  // missing: silence
