@@ -277,3 +277,20 @@ TEST_F(RootDeath, ABadClosingEventFileEndsTheProgramKeepingTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RootDeath, QuittingFromInsideTheGameWritesTheRecordsAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::remove("system.dat");
+    EXPECT_EXIT(
+        {
+            start();
+            frame();
+            game_quit();
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(shell_test::file_size("system.dat"), 17777);
+}
+
+}  // namespace
