@@ -1,0 +1,74 @@
+// Stand-in for the shop's set-up until the shop itself is linked in: it
+// draws exactly as the shop does (keepers placed at the entrances, the shop
+// kind, the goods from the shop lottery), so floors built now stay the same
+// floors afterwards; the books (goods value) are kept by the shop.
+#include "dungeon/shop_setup.h"
+
+#include "data/item_def.h"
+#include "data/monster_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/floor_object.h"
+#include "engine/random.h"
+
+namespace {
+
+struct keeper_cell {
+    bool used;
+    int x, y;
+};
+keeper_cell entrances[2];
+const unsigned char* lottery = nullptr;
+
+constexpr int stock_draw_bound = 100000;
+
+}  // namespace
+
+void shop_setup_use_lottery(const unsigned char* l) { lottery = l; }
+
+void shop_setup_clear() { entrances[0] = entrances[1] = {}; }
+
+bool shop_keeper_entrance(int k, int* x, int* y) {
+    if (k < 0 || k > 1 || !entrances[k].used) return false;
+    *x = entrances[k].x;
+    *y = entrances[k].y;
+    return true;
+}
+
+void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
+    shop_setup_clear();
+    if (ri < 0 || ri >= room_count) return;
+    const room& r = room_table[ri];
+    int keepers = 0;
+    const int side_pos[4] = {top_x, bottom_x, left_y, right_y};
+    for (int side = 0; side < 4 && keepers < 2; ++side) {
+        int p = side_pos[side];
+        if (p == -1) continue;
+        int ex = side == 0 || side == 1 ? p : side == 2 ? r.x1 : r.x2;
+        int ey = side == 0 ? r.y1 : side == 1 ? r.y2 : p;
+        chara* c = monster_new(keepers == 0 ? mon_shopkeeper : mon_shop_sister);
+        if (c) {
+            chara_place_near(c, ex, ey);
+            chara_list_add(c);
+        }
+        entrances[keepers] = {true, ex, ey};
+        ++keepers;
+    }
+    int shop_kind = rnd(0, 26);
+    int goods = 0;
+    for (int guard = 0; lottery && goods < 9; ++guard) {
+        if (guard >= stock_draw_bound) {
+            ++floor_bound_hits;
+            break;
+        }
+        int k = rnd(0, 1023);
+        int kind = lottery[k];
+        if (!item_kind_valid(kind)) continue;
+        if (shop_kind < 5 && item_def_table[kind].category != shop_kind) continue;
+        floor_object* o = item_object_new(kind);
+        if (!o) continue;
+        floor_object_place_near(o, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        object_item(o)->shop_goods = 1;
+        ++goods;
+    }
+}
