@@ -53,14 +53,22 @@ bool env_is_headless_driver() {
     return d && (SDL_strcasecmp(d, "dummy") == 0 || SDL_strcasecmp(d, "offscreen") == 0);
 }
 
-// Waits for the next refresh of the clock grid strictly after now.
+// Waits for the next refresh of the 60 Hz clock. A frame that ran late does
+// not wait, and the next refreshes come sooner until the clock has caught up,
+// so that slow presents or a busy machine cost smoothness, not speed; after a
+// long stall (a load, a paused window) the clock starts over from now.
 void wait_refresh_clock() {
     uint64_t now = detail::now_ns();
     if (last_refresh == 0 || now < last_refresh) last_refresh = now;
-    uint64_t k = (now - last_refresh) / refresh_ns + 1;
-    uint64_t next = last_refresh + k * refresh_ns;
-    detail::sleep_until_ns(next);
-    last_refresh = next;
+    uint64_t next = last_refresh + refresh_ns;
+    if (now < next) {
+        detail::sleep_until_ns(next);
+        last_refresh = next;
+    } else if (now - next < 4 * refresh_ns) {
+        last_refresh = next;
+    } else {
+        last_refresh = now;
+    }
 }
 
 // Vsync is trusted until the first 30 presents show that it does not block

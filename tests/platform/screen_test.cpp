@@ -24,16 +24,25 @@ TEST_F(ScreenTest, FlipsPaceAtSixtyHertzOnTheVirtualClock) {
     EXPECT_NEAR(double(plat::ticks_ms() - t0), 1000.0, 1.0);
     EXPECT_EQ(plat::test::presents() - p0, 61);
 
-    // A frame that takes 5 ms still ends on the next refresh; one that takes
-    // 20 ms waits for the refresh after that, like a real vertical blank.
+    // A frame that takes 5 ms still ends on the next refresh.
     uint32_t t1 = plat::ticks_ms();
     plat::sleep_ms(5);
     plat::flip();
     EXPECT_NEAR(double(plat::ticks_ms() - t1), 16.7, 1.0);
+    // One that takes 20 ms does not wait, and the next frame makes up for it:
+    // two frames still end two refreshes later.
     uint32_t t2 = plat::ticks_ms();
     plat::sleep_ms(20);
     plat::flip();
+    EXPECT_NEAR(double(plat::ticks_ms() - t2), 20.0, 1.0);
+    plat::flip();
     EXPECT_NEAR(double(plat::ticks_ms() - t2), 33.3, 1.0);
+    // After a long stall the clock starts over instead of racing.
+    plat::sleep_ms(500);
+    uint32_t t3 = plat::ticks_ms();
+    plat::flip();
+    plat::flip();
+    EXPECT_NEAR(double(plat::ticks_ms() - t3), 16.7, 1.0);
 }
 
 TEST_F(ScreenTest, VerticalBlankWaitsCountAndTakeARefreshEach) {
