@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -66,14 +67,16 @@ protected:
 }  // namespace
 
 TEST_F(DamagedLog, SpoiledSnapshotsAreRefusedAndChangeNothing) {
+    World w(7, 0);
+    w.start_recorded_run();
+    // Three items in the bag for the bag cases.
+    if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
+    floor_next(0);
+    const std::vector<replay_record> sound(rec_buf, rec_buf + rec_chunks * rec_chunk_records);
+    const int at = find_record(rec_snapshot, 1);
+    ASSERT_GE(at, 0);
     for (const damage_case& c : damage_cases) {
-        World w(7, 0);
-        w.start_recorded_run();
-        // Three items in the bag for the bag cases.
-        if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
-        floor_next(0);
-        int at = find_record(rec_snapshot, 1);
-        ASSERT_GE(at, 0);
+        std::copy(sound.begin(), sound.end(), rec_buf);
         c.spoil(at);
         std::vector<uint8_t> before = player_image();
         int bag_before = list_count(bag_list);
@@ -84,18 +87,26 @@ TEST_F(DamagedLog, SpoiledSnapshotsAreRefusedAndChangeNothing) {
         EXPECT_EQ(list_count(bag_list), bag_before) << c.name;
         EXPECT_EQ(list_count(chara_list), chars_before) << c.name;
     }
+    // The sound log restores.
+    std::copy(sound.begin(), sound.end(), rec_buf);
+    rec_pos = at + 1;
+    EXPECT_TRUE(replay_restore_snapshot(rec_buf[at].a));
 }
 
 TEST_F(DamagedLog, PlaybackOfASpoiledLogEndsWithStatusOne) {
+    World w(7, 0);
+    w.start_recorded_run();
+    if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
+    floor_next(0);
+    const std::vector<replay_record> sound(rec_buf, rec_buf + rec_chunks * rec_chunk_records);
+    const int at = find_record(rec_snapshot, 1);
+    const int enter = find_record(rec_floor_enter, 1);
+    replay_state = 1;
     for (const damage_case& c : damage_cases) {
-        World w(7, 0);
-        w.start_recorded_run();
-        if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
-        floor_next(0);
-        int at = find_record(rec_snapshot, 1);
+        std::copy(sound.begin(), sound.end(), rec_buf);
         c.spoil(at);
-        replay_state = 1;
-        rec_pos = find_record(rec_floor_enter, 1);
+        rec_pos = enter;
+        floor_no = 1;
         EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), "damaged") << c.name;
     }
 }
