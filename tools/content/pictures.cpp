@@ -82,7 +82,7 @@ rgba theme_colour(int ts, int terrain) {
         {{40, 96, 50}, {70, 130, 60}, {40, 140, 150}, {70, 170, 170}, {120, 180, 90}, {170, 150, 100}},  // spirit forest
         {{80, 84, 100}, {130, 134, 150}, {40, 80, 170}, {60, 110, 190}, {170, 170, 180}, {130, 130, 140}},  // stone hall
         {{70, 40, 100}, {120, 70, 160}, {60, 30, 110}, {90, 60, 150}, {90, 80, 120}, {70, 60, 90}},  // lost depths
-        {{150, 190, 220}, {190, 225, 245}, {40, 110, 200}, {110, 170, 230}, {225, 235, 245}, {190, 205, 220}},  // ice cave
+        {{150, 190, 220}, {190, 225, 245}, {40, 110, 200}, {110, 170, 230}, {225, 235, 245}, {140, 160, 185}},  // ice cave
         {{100, 30, 30}, {150, 50, 40}, {230, 90, 20}, {250, 150, 40}, {110, 70, 70}, {80, 50, 50}},  // demon ruins
     };
     const int* p = pal[ts % 6][terrain];
@@ -93,13 +93,15 @@ void paint_tile(canvas& c, int ts, int terrain, bool lit, uint32_t seed) {
     rgba base = theme_colour(ts, terrain);
     c.fill(base);
     switch (terrain) {
-        case 0:  // wall seen from above: rough mass
-            c.noise(0, 0, 64, 64, seed, 0.18);
-            for (int k = 0; k < 6; ++k) {
+        case 0:  // wall seen from above: dark rock mass with chunks and cracks
+            c.fill(shade(base, 0.55));
+            for (int k = 0; k < 7; ++k) {
                 double x = hash01(seed, k) * 64, y = hash01(seed, k, 1) * 64;
-                c.ellipse(x, y, 6 + 6 * hash01(seed, k, 2), 4 + 4 * hash01(seed, k, 3), shade(base, 0.8));
+                c.ball(x, y, 8 + 6 * hash01(seed, k, 2), 6 + 4 * hash01(seed, k, 3), shade(base, 0.9));
             }
-            c.rect(0, 0, 64, 2, shade(base, 1.2));
+            c.noise(0, 0, 64, 64, seed, 0.12);
+            for (int k = 0; k < 3; ++k)
+                c.line(hash01(seed, k, 9) * 64, hash01(seed, k, 10) * 64, hash01(seed, k, 11) * 64, hash01(seed, k, 12) * 64, 1.2, shade(base, 0.35));
             break;
         case 1:  // wall face: courses of blocks, lit top edge
             for (int row = 0; row < 4; ++row) {
@@ -539,8 +541,6 @@ std::map<std::string, painter> painters() {
         text_outlined(c, 24, 24, "MP", 14, col(140, 190, 255), ink, true);
         text_outlined(c, 113, 5, "/", 14, white, ink, true);
         text_outlined(c, 113, 24, "/", 14, white, ink, true);
-        text_outlined(c, 440, 5, "Gold", 12, col(250, 220, 90), ink, true);
-        text_outlined(c, 440, 24, "Exp", 12, col(220, 220, 255), ink, true);
         c.rect(189, 8, 282, 13, col(10, 10, 20));
         c.rect(189, 26, 282, 13, col(10, 10, 20));
         c.rect(189, 20, 102, 6, col(10, 10, 20));

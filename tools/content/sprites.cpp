@@ -599,7 +599,7 @@ canvas paint_player_sheet(int who) {
             p.hair = col(60, 130, 70), p.cloth = col(90, 150, 80), p.trim = col(200, 170, 100), p.weapon = 3, p.hair_style = 3;
             break;
         case 3:  // ラズ: orange ponytail with a dagger
-            p.hair = col(240, 150, 60), p.cloth = col(200, 110, 50), p.trim = col(90, 60, 40), p.weapon = 5, p.hair_style = 5;
+            p.hair = col(240, 150, 60), p.cloth = col(110, 70, 50), p.trim = col(240, 200, 120), p.weapon = 5, p.hair_style = 5;
             break;
         case 4:  // ウルズ: armoured knight with an axe
             p.hair = col(90, 90, 100), p.cloth = col(120, 120, 140), p.trim = col(200, 60, 60), p.weapon = 4, p.hair_style = 4, p.cape = true;
@@ -620,26 +620,28 @@ canvas paint_player_sheet(int who) {
             canvas cell(64, 96);
             bool attack = k >= 3;
             int f = k % 3;
+            if (attack) {
+                // motion lines in the facing, under the figure
+                double ox = 32 + dx * 22, oy = 66 + dy * 18;
+                for (int s = -1; s <= 1; ++s)
+                    cell.line(ox - dx * 8 - s * dy * 4, oy - dy * 8 + s * dx * 4, ox + dx * (6 + 4 * f) - s * dy * 4,
+                              oy + dy * (6 + 4 * f) + s * dx * 4, 1.5, col(255, 255, 220, 200));
+            }
+            canvas fig(64, 96);
             int step = attack ? 0 : f == 0 ? 0 : f == 1 ? 1 : -1;
-            draw_person(cell, p, view, step, attack ? 0 : (f ? -1 : 0), attack ? f + 1 : -1);
+            draw_person(fig, p, view, step, attack ? 0 : (f ? -1 : 0), attack ? f + 1 : -1);
             if (dx != 0 && view != 2) {
                 // diagonal: lean the picture a little toward the side
                 canvas lean(64, 96);
                 for (int y = 0; y < 96; ++y)
                     for (int x = 0; x < 64; ++x) {
                         int sx = x - dx * (96 - y) / 48;
-                        if (sx >= 0 && sx < 64) lean.at(x, y) = cell.at(sx, y);
+                        if (sx >= 0 && sx < 64) lean.at(x, y) = fig.at(sx, y);
                     }
-                cell = lean;
+                fig = lean;
             }
-            if (mirror) cell.flip_h();
-            if (attack) {
-                // motion lines in the facing
-                double ox = 32 + dx * 20, oy = 64 + dy * 16;
-                for (int s = -1; s <= 1; ++s)
-                    cell.line(ox - dx * 8 - s * dy * 4, oy - dy * 8 + s * dx * 4, ox + dx * (6 + 4 * f) - s * dy * 4,
-                              oy + dy * (6 + 4 * f) + s * dx * 4, 1.5, col(255, 255, 220, 200));
-            }
+            if (mirror) fig.flip_h();
+            cell.blit(fig, 0, 0);
             cell.outline(col(14, 12, 20));
             int cellno = attack ? 24 + 3 * j + f : 3 * j + f;
             sheet.blit(cell, (cellno % 6) * 64, (cellno / 6) * 96);
