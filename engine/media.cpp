@@ -148,6 +148,7 @@ void draw_loading_progress(const char* label, int n, int total) {
 }
 
 void init_font_and_loading_screen() {
+    plat::draw_to_back_screen();
     plat::delete_all_pictures();
     plat::delete_all_fonts();
     // Every old handle is gone; ids left unfilled must not name a stale one.
@@ -185,8 +186,8 @@ void load_graphics() {
         draw_loading_progress("フォントデータ　　　", k + 1, 5);
         *fonts[k].font = plat::create_font(font_face, fonts[k].size, fonts[k].thickness);
     }
-    // The library's own font (its one-line text entry box) is its built-in
-    // Japanese gothic at 32 px already; nothing to set here.
+    // The library's own font, used by its one-line text entry box.
+    plat::set_default_font(font_face, 32, 1);
 }
 
 void init_media() {
