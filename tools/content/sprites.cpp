@@ -622,10 +622,10 @@ canvas paint_player_sheet(int who) {
             int f = k % 3;
             if (attack) {
                 // motion lines in the facing, under the figure
-                double ox = 32 + dx * 22, oy = 66 + dy * 18;
+                double ox = 32 + dx * 14, oy = 62 + dy * 12;
                 for (int s = -1; s <= 1; ++s)
-                    cell.line(ox - dx * 8 - s * dy * 4, oy - dy * 8 + s * dx * 4, ox + dx * (6 + 4 * f) - s * dy * 4,
-                              oy + dy * (6 + 4 * f) + s * dx * 4, 1.5, col(255, 255, 220, 200));
+                    cell.line(ox - dx * 6 - s * dy * 4, oy - dy * 6 + s * dx * 4, ox + dx * (4 + 3 * f) - s * dy * 4,
+                              oy + dy * (4 + 3 * f) + s * dx * 4, 1.5, col(255, 255, 220, 200));
             }
             canvas fig(64, 96);
             int step = attack ? 0 : f == 0 ? 0 : f == 1 ? 1 : -1;
