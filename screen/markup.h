@@ -30,6 +30,10 @@
 // stop_row (at once when stop_row == row0), false when the text ended first.
 // A stop_row below row0 is never reached.
 bool draw_markup_text(int col0, int row0, int end_col, int stop_row, const char* text, int y0);
+// The whole text, however many rows it takes (the windows' form).
+inline bool draw_markup_text(int col0, int row0, int end_col, const char* text, int y0) {
+    return draw_markup_text(col0, row0, end_col, -1, text, y0);
+}
 
 // Walks the same layout without drawing. Returns where row stop_row begins,
 // or null when the text ends before it. rows_out (may be null) gets the rows

@@ -3,6 +3,7 @@
 // record and through screenshots of the headless screen.
 #include "screen/log_window.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,6 +54,17 @@ void waiter_message(tas_msg* m) {
     replies.senders.push_back(m->sender);
 }
 const tas_class test_waiter = {1, nullptr, nullptr, nullptr, waiter_message, "test_waiter"};
+
+// The layer stays up between tests; ending it once after the last one
+// releases the pictures and fonts the tests loaded, and the font lookup's
+// configuration goes with it, so the leak checker sees nothing left.
+struct end_layer : ::testing::Environment {
+    void TearDown() override {
+        plat::end();
+        FcFini();
+    }
+};
+const auto* const end_layer_env = ::testing::AddGlobalTestEnvironment(new end_layer);
 
 constexpr int reply_type = 104;
 constexpr int row_y[3] = {368, 400, 432};
@@ -141,21 +153,21 @@ protected:
     // digit whose colour has the most exact pixels in the row's band, -1
     // for an empty row.
     std::vector<int> row_colours(const yptest::Shot& s) {
+        uint32_t colours[8];
+        for (int d = 0; d < 8; ++d) colours[d] = markup_colour(d);
         std::vector<int> out;
         for (int r = 0; r < 3; ++r) {
-            int best = -1, best_count = 0;
-            for (int d = 0; d < 8; ++d) {
-                const uint32_t c = markup_colour(d);
-                int count = 0;
-                for (int y = row_y[r]; y < row_y[r] + 32; ++y)
-                    for (int x = 16; x < 624; ++x)
-                        if (s.at(x, y) == c) ++count;
-                if (count > best_count) {
-                    best = d;
-                    best_count = count;
-                }
+            int count[8] = {};
+            for (int y = row_y[r]; y < row_y[r] + 32; ++y) {
+                const uint32_t* line = &s.px[size_t(y) * plat::screen_w];
+                for (int x = 16; x < 624; ++x)
+                    for (int d = 0; d < 8; ++d)
+                        if (line[x] == colours[d]) ++count[d];
             }
-            out.push_back(best_count >= 10 ? best : -1);
+            int best = 0;
+            for (int d = 1; d < 8; ++d)
+                if (count[d] > count[best]) best = d;
+            out.push_back(count[best] >= 10 ? best : -1);
         }
         return out;
     }
