@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -86,6 +87,8 @@ int build(const std::string& content, const std::string& game) {
         std::fprintf(stderr, "yp_content_build: no font for the pictures\n");
         return 1;
     }
+    std::error_code ec;
+    for (const char* d : {"cg", "wav", "sound"}) std::filesystem::create_directories(game + "/" + d, ec);
     std::atomic<bool> ok{true};
     std::vector<std::function<bool()>> jobs;
     // biggest first so the pool stays busy
