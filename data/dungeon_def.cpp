@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-dungeon_def dungeon_def_table[dungeon_row_count];
-
 namespace {
 
-const dungeon_def dungeon_rows[dungeon_row_count] = {
+constexpr dungeon_def dungeon_rows[dungeon_row_count] = {
     {0, "stdata/story1.dat", 15, 0, 255, 50000, 0, 0, 0, "第１話", {"※ここでは全アイテムが識別済みです", "", ""}},
     {1, "stdata/story2.dat", 18, 0, 255, 60000, 2, 5, 0, "第２話", {"※ここでは杖・草が識別済みです", "", ""}},
     {2, "stdata/story3.dat", 20, 2, 255, 80000, 3, 6, 0, "第３話", {"※ここでは杖が識別済みです", "", ""}},
@@ -30,13 +28,14 @@ const dungeon_def dungeon_rows[dungeon_row_count] = {
      {"数多くの冒険者が挑み、敗れていった", "ダンジョン。あらゆるモンスターが出", "現する究極の場所。"}},
 };
 
-// The table starts out as compiled; static initialisation order does not
-// matter because nothing reads it before main.
-struct table_init {
-    table_init() { dungeon_def_reset_runtime(); }
-} table_init_once;
-
 }  // namespace
+
+// Constant-initialised, so it is ready before any other static initialiser.
+dungeon_def dungeon_def_table[dungeon_row_count] = {
+    dungeon_rows[0], dungeon_rows[1], dungeon_rows[2],  dungeon_rows[3],  dungeon_rows[4],
+    dungeon_rows[5], dungeon_rows[6], dungeon_rows[7],  dungeon_rows[8],  dungeon_rows[9],
+    dungeon_rows[10], dungeon_rows[11], dungeon_rows[12], dungeon_rows[13],
+};
 
 void dungeon_def_reset_runtime() {
     for (int i = 0; i < dungeon_row_count; ++i) dungeon_def_table[i] = dungeon_rows[i];
