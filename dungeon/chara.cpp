@@ -6,21 +6,10 @@
 #include "data/anim_table.h"
 #include "data/item_def.h"
 #include "dungeon/floor_object.h"
+#include "dungeon/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"
-
-// The floor number lives with the floor change and the floor objects with
-// their own module; until every piece of the world is linked (tools, early
-// tests) these references may be absent, and the records do without them.
-extern int floor_no;
-#pragma weak floor_no
-#pragma weak bag_list
-#pragma weak item_object_new
-#pragma weak floor_object_free
-#pragma weak floor_find_nearest_item
-#pragma weak anim_frame_count
-#pragma weak anim_row
 
 ptr_list* chara_list = nullptr;
 chara* player = nullptr;
@@ -46,8 +35,6 @@ const player_type_row player_type_table[player_type_count] = {
 };
 
 namespace {
-
-int current_floor() { return &floor_no ? floor_no : 0; }
 
 // Targeting mode of each behaviour row, as the behaviour table gives it; the
 // turn order reads it to put supporters and hunters of their own kind last.
@@ -77,7 +64,7 @@ int current_behaviour_row(const chara* c) {
     if (c->ability[ab_confusion]) return row_confused;
     if (!def) return -1;
     if (c->ability[ab_charm]) return def->behaviour_charmed;
-    if (!c->ability[ab_no_smell] && floor_find_nearest_item && floor_find_nearest_item(c, 2)) return row_smell;
+    if (!c->ability[ab_no_smell] && floor_find_nearest_item(c, 2)) return row_smell;
     return def->behaviour;
 }
 
@@ -145,7 +132,7 @@ chara* player_new() {
     c->kind = chara_player;
     c->ext = p;
     for (int k = 0; k < arrow_kind_count; ++k) {
-        p->arrow_stack[k] = item_object_new ? item_object_new(item_arrow_first + k) : nullptr;
+        p->arrow_stack[k] = item_object_new(item_arrow_first + k);
     }
     return c;
 }
@@ -189,7 +176,7 @@ void player_init(int type) {
         if (item_instance* it = object_item(o)) it->value = 0;
     }
     for (int k = 0; k < ab_none; ++k) c->ability[k] = 0;
-    if (&bag_list && bag_list && item_object_new) {
+    if (bag_list) {
         if (floor_object* o = item_object_new(item_big_bread)) list_append(bag_list, o);
         if (floor_object* o = item_object_new(item_big_mana)) list_append(bag_list, o);
     }
@@ -300,7 +287,7 @@ chara* monster_new(int species) {
         c->ability[ab_skill_sealed] = 1;
         c->ability[ab_skill_seal_immune] = 0;
     }
-    if (def.rank == rank_unique && current_floor() > 50) c->max_hp = c->hp = (2 * def.max_hp) / 3;
+    if (def.rank == rank_unique && floor_no > 50) c->max_hp = c->hp = (2 * def.max_hp) / 3;
     chara_recompute(c);
     return c;
 }
@@ -396,7 +383,7 @@ void equip_abilities_recount() {
     if (!p) return;
     for (int& v : p->equip_ability) v = 0;
     int sum = 0;
-    if (&bag_list && bag_list) {
+    if (bag_list) {
         for (int i = 0; i < list_count(bag_list); ++i) {
             const floor_object* o = static_cast<const floor_object*>(list_get(bag_list, i));
             const item_instance* it = object_item(o);
@@ -451,7 +438,7 @@ void chara_pick_sprite(chara* c) {
     const monster_def* def = chara_species(c);
     if (!def) return;
     c->anim = def->anim + (c->colour > 0 ? c->colour - 1 : 0);
-    int n = anim_frame_count ? anim_frame_count(c->anim) : 0;
+    int n = anim_frame_count(c->anim);
     if (n > 9) n = 9;
     uint32_t now = plat::ticks_ms();
     if (n <= 0) {
@@ -494,7 +481,7 @@ void chara_free(chara* c) {
     if (!c) return;
     if (player_ext* p = chara_pext(c)) {
         for (floor_object*& o : p->arrow_stack) {
-            if (o && floor_object_free) floor_object_free(o);
+            if (o) floor_object_free(o);
             o = nullptr;
         }
         if (p->kills) list_free(p->kills);
@@ -503,7 +490,7 @@ void chara_free(chara* c) {
         if (m->items) {
             for (int i = 0; i < list_count(m->items); ++i) {
                 floor_object* o = static_cast<floor_object*>(list_get(m->items, i));
-                if (o && floor_object_free) floor_object_free(o);
+                if (o) floor_object_free(o);
             }
             list_free(m->items);
         }

@@ -10,27 +10,18 @@
 #include "data/monster_def.h"
 #include "dungeon/chara.h"
 #include "dungeon/floor_object.h"
+#include "dungeon/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"
 
-// The floor objects and the floor number belong to other parts of the world;
-// the tests that need them skip while they are not linked.
-extern int floor_no;
-#pragma weak floor_no
-#pragma weak bag_list
-#pragma weak item_object_new
-#pragma weak floor_object_free
-
 namespace {
-
-bool have_objects() { return &bag_list && item_object_new && floor_object_free; }
 
 struct world : ::testing::Test {
     void SetUp() override {
         plat::mt_seed(1234);
         chara_list = list_new_default();
-        if (have_objects()) bag_list = list_new_default();
+        bag_list = list_new_default();
         player = player_new();
         list_append(chara_list, player);
     }
@@ -39,13 +30,13 @@ struct world : ::testing::Test {
         list_free(chara_list);
         chara_list = nullptr;
         player = nullptr;
-        if (have_objects() && bag_list) {
+        if (bag_list) {
             for (int i = 0; i < list_count(bag_list); ++i) floor_object_free(static_cast<floor_object*>(list_get(bag_list, i)));
             list_free(bag_list);
             bag_list = nullptr;
         }
         monster_def_reset_runtime();
-        if (&floor_no) floor_no = 0;
+        floor_no = 0;
     }
     player_ext* pe() { return chara_pext(player); }
     chara* add_monster(int species) {
@@ -110,7 +101,7 @@ TEST_F(world, EachPlayerCharacterStartsWithItsRow) {
         for (int f : p->limit_flags) EXPECT_EQ(f, 1);
         ASSERT_NE(p->kills, nullptr);
         EXPECT_EQ(list_count(p->kills), 0);
-        if (have_objects()) {
+        {
             for (int k = 0; k < arrow_kind_count; ++k) {
                 ASSERT_NE(p->arrow_stack[k], nullptr);
                 EXPECT_EQ(object_item_kind(p->arrow_stack[k]), item_arrow_first + k);
@@ -233,7 +224,6 @@ TEST_F(world, DollTakesItsMakersStrength) {
 }
 
 TEST_F(world, UniquesBeyondFloorFiftyAreWeaker) {
-    if (!&floor_no) GTEST_SKIP() << "floor number not linked";
     player_init(0);
     const int unique = 126;
     const int table_hp = monster_def_table[unique].max_hp;
@@ -380,7 +370,6 @@ TEST_F(world, AbilitySealKeepsTheExemptAndDropsTheBase) {
 }
 
 TEST_F(world, EquippedRingsAreCappedAtTheirStackLimit) {
-    if (!have_objects()) GTEST_SKIP() << "floor objects not linked";
     player_init(0);
     auto ring = [](int kind, std::vector<int> slots, int value) {
         floor_object* o = item_object_new(kind);
@@ -557,7 +546,6 @@ TEST_F(world, MimicSkillIsLearnedFromMonstersOnly) {
 }
 
 TEST_F(world, FreeingReleasesCarriedObjects) {
-    if (!have_objects()) GTEST_SKIP() << "floor objects not linked";
     player_init(0);
     chara* m = monster_new(20);
     list_append(chara_mext(m)->items, item_object_new(6));
