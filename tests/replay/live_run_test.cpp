@@ -203,3 +203,21 @@ TEST(LiveRun, RestoredStateRebuildsTheRecordedImage) {
         EXPECT_EQ(list_get(chara_list, 0), player);
     }
 }
+
+TEST(LiveRun, SnapshotImagesHaveTheirBagCountsSize) {
+    World w(7, 0);
+    w.start_recorded_run();
+    for (int n : {0, 1, 2, 3, 7}) {
+        while (list_count(bag_list) > 0) floor_object_free(static_cast<floor_object*>(list_pop_last(bag_list)));
+        for (int i = 0; i < n; ++i) list_append(bag_list, item_object_new(120 + i));
+        std::vector<uint8_t> img = replay_snapshot_build();
+        EXPECT_EQ(img.size(), replay_snapshot_size(n)) << n;
+        int at = rec_pos;
+        replay_put_snapshot();
+        EXPECT_EQ(rec_buf[at].code, rec_snapshot);
+        EXPECT_EQ(static_cast<size_t>(rec_buf[at].a), img.size());
+        EXPECT_EQ(rec_pos - at - 1, static_cast<int>(img.size() / 8)) << n;
+        EXPECT_EQ(snapshot_image_at(at), img);
+    }
+    EXPECT_EQ(replay_snapshot_size(0) / 8, 4314u);
+}
