@@ -217,3 +217,28 @@ TEST(ReplaySnapshotSize, FollowsTheLayoutForEveryBagCount) {
         EXPECT_EQ(replay_snapshot_size(c.bag), (34511 + 132 * static_cast<size_t>(c.bag) + 7) / 8 * 8);
     }
 }
+
+// When the array cannot grow any more, recording stops for the rest of the
+// run and what was recorded stays; a new log records again.
+TEST_F(ReplayLog, AFailedGrowthStopsRecordingInsteadOfCrashing) {
+    rec_on = 1;
+    replay_put(118, 1, 2);
+    const int real_chunks = rec_chunks;
+    // Pretend the array has reached the largest size a log may take.
+    rec_chunks = (1 << 30) / (rec_chunk_records * static_cast<int>(sizeof(replay_record)));
+    rec_pos = rec_chunks * rec_chunk_records;
+    replay_put(119, 0, 0);
+    EXPECT_TRUE(rec_grow_failed);
+    EXPECT_EQ(rec_on, 0);
+    rec_on = 1;  // a screen closing switches recording back on
+    replay_put(120, 0, 0);
+    EXPECT_EQ(rec_pos, rec_chunks * rec_chunk_records);
+    rec_chunks = real_chunks;
+    rec_pos = 1;
+    EXPECT_EQ(rec_buf[0].code, 118);
+    replay_free();
+    EXPECT_FALSE(rec_grow_failed);
+    rec_on = 1;
+    replay_put(121, 0, 0);
+    EXPECT_EQ(rec_pos, 1);
+}
