@@ -20,9 +20,27 @@ constexpr void set_still(table_box& t, int row, int graphic) {
     t.rows[row][1] = {anim_end, 0};
 }
 
-// cg/item.bmp: rows 320..329 are cells 0..9; cells 10..18 hold the flying
-// arrows, so rows 330..333 continue at cell 19 and the companion item follows.
+// cg/item.bmp: the stairs, the job altar and the companion item in cells 0
+// to 3, then the category icons from cell 4 in category order; the rows run
+// in their own order (320 coin, 321 scroll, ...).
 constexpr int item_sheet = 1788;
+constexpr int item_row_cell[14] = {
+    4 + 9,   // 320 coin
+    4 + 4,   // 321 scroll
+    4 + 5,   // 322 arrow
+    4 + 0,   // 323 staff
+    4 + 3,   // 324 grass
+    4 + 8,   // 325 bread
+    4 + 2,   // 326 magic stone
+    4 + 1,   // 327 ring
+    4 + 6,   // 328 meat
+    4 + 7,   // 329 mana
+    4 + 10,  // 330 orb
+    0,       // 331 stairs (item 211)
+    1,       // 332 stairs (item 212)
+    2,       // 333 job altar
+};
+constexpr int companion_item_cell = 3;
 constexpr int trap_sheet = 1816;
 constexpr int window_object_sheet = 2198;
 constexpr int window_title_sheet = 2247;
@@ -32,9 +50,8 @@ constexpr table_box build() {
     for (int r = 0; r < anim_row_count; ++r)
         for (int k = 0; k < anim_row_entries; ++k) t.rows[r][k] = {anim_end, 0};
 
-    for (int k = 0; k < 10; ++k) set_still(t, anim_item_first + k, item_sheet + k);
-    for (int k = 10; k < 14; ++k) set_still(t, anim_item_first + k, item_sheet + 9 + k);
-    set_still(t, anim_companion_item, item_sheet + 23);
+    for (int k = 0; k < 14; ++k) set_still(t, anim_item_first + k, item_sheet + item_row_cell[k]);
+    set_still(t, anim_companion_item, item_sheet + companion_item_cell);
 
     for (int k = 0; k < 10; ++k) set_still(t, anim_trap_first + k, trap_sheet + k);
 

@@ -12,13 +12,16 @@
 //   347, 348  the two small page arrows (six frames of 50 ms, forward then back)
 //   349..400  monsters and other animated things
 //
-// The item rows use cg/item.bmp (ids 1788..1814, 64 x 64 cells): rows 320..329
-// are cells 0..9, rows 330..333 cells 19..22 and row 392 (the companion item)
-// cell 23; cells 10..18 are the flying arrows and cell 26 the ice block. The
-// traps are the ten cells of cg/trap.bmp (1816..1825), the blinking mark cells
-// 0 and 1 of cg/window_object.bmp (2198, 2199), and the page arrows the 24
-// cells of cg/window_title_object.bmp (2247..2270): 8 + 8 for the large ones,
-// 4 + 4 for the small ones.
+// The item rows are cells of cg/item.bmp (ids 1788..1814, 64 x 64): cells 0
+// to 3 the two stairs, the job altar and the companion item (rows 331, 332,
+// 333, 392), cell 4 + c the icon of category c (row 320 coin is cell 13,
+// 321 scroll 8, 322 arrow 9, 323 staff 4, 324 grass 7, 325 bread 12, 326
+// magic stone 6, 327 ring 5, 328 meat 10, 329 mana 11, 330 orb 14). The
+// traps are the ten cells of cg/trap.bmp (1816..1825), the blinking mark
+// cells 0 and 1 of cg/window_object.bmp (2198, 2199), and the page arrows
+// the 24 cells of cg/window_title_object.bmp (2247..2270): cells 0..7 row
+// 345, 8..15 row 346, 16..19 row 347 (the right-hand small arrow, shown
+// 0 1 2 3 2 1), 20..23 row 348 (the left-hand one).
 //
 // Rows of characters and monsters that no picture has been chosen for yet
 // hold no frames (only the end entry); anim_frame then gives -1.
