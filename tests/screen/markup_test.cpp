@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/anim_table.h"
+#include "engine/media.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -198,6 +200,34 @@ TEST_F(MarkupTest, TruncatedTextDrawsAsExactlyItsRows) {
     std::strcpy(text, "あ?い");
     markup_truncate_rows(0, 11, 19, 14, text);
     EXPECT_STREQ(text, "あ?い");
+}
+
+// Without a test sink the renderer draws on the screen: icons stretched from
+// their 64-pixel cells into the grid square, badges at their own size, each
+// looked up in the graphic table.
+class MarkupScreenTest : public yptest::HeadlessTest {};
+
+TEST_F(MarkupScreenTest, DrawsIconsAndBadgesFromTheGraphicTable) {
+    yptest::GameDir dir;
+    const uint32_t icon = plat::rgb(250, 20, 20), badge = plat::rgb(20, 20, 250);
+    ASSERT_TRUE(yptest::write_solid_bmp(dir.file("icon.bmp"), 64, 64, icon));
+    ASSERT_TRUE(yptest::write_solid_bmp(dir.file("badge.bmp"), 64, 32, badge));
+    const int staff = anim_first_graphic(323);
+    graphic_table[staff] = plat::load_picture(dir.file("icon.bmp").c_str());
+    graphic_table[2245] = plat::load_picture(dir.file("badge.bmp").c_str());
+    ASSERT_GE(graphic_table[staff], 0);
+
+    draw_markup_text(0, 11, 19, 14, "#\x83$5", 0);
+    const yptest::Shot s = yptest::back_screen();
+    EXPECT_TRUE(yptest::pixel_near(s, 17, 369, icon));
+    EXPECT_TRUE(yptest::pixel_near(s, 47, 399, icon));
+    EXPECT_FALSE(yptest::pixel_near(s, 49, 399, icon));
+    EXPECT_FALSE(yptest::pixel_near(s, 17, 401, icon));
+    // "$5" after the icon: e = 2, so x = 48, y = 352 + 17.
+    EXPECT_TRUE(yptest::pixel_near(s, 48, 369, badge));
+    EXPECT_TRUE(yptest::pixel_near(s, 111, 400, badge));
+    EXPECT_FALSE(yptest::pixel_near(s, 112, 400, badge));
+    graphic_table[staff] = graphic_table[2245] = -1;
 }
 
 TEST(AnimTable, RowsEndWithinTheirEntriesAndIconRowsAreReal) {
