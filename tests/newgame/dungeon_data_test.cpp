@@ -201,7 +201,9 @@ TEST(DungeonData, ShortLongOrMissingFileEndsWithStatusOne) {
     yptest::GameDir dir({"stdata"});
     std::string file = dir.file(dungeon_def_table[2].data_file);
     std::vector<uint8_t> b = read_bytes(file);
-    b[item_lottery_offset + 5] ^= 0x55;
+    // Scramble the stairs (no floor item) into one lottery place.
+    const size_t at = item_lottery_offset + 5;
+    b[at] = static_cast<uint8_t>(212 - unscramble_table[at % 256]);
     write_bytes(file, b);
     EXPECT_EXIT(dungeon_data_read(), ::testing::ExitedWithCode(1), "item lottery");
 }
