@@ -323,6 +323,10 @@ bool init(const Config& cfg) {
     detail::open_joypads();
     detail::reset_draw_state();
     install_signal_handlers();
+    // Closes everything at exit() too (the game leaves with exit(1) from deep
+    // inside its callbacks), before the layer's own tables are destroyed.
+    static bool at_exit = false;
+    if (!at_exit) at_exit = std::atexit(end) == 0;
     scr.up = true;
     last_refresh = 0;
     return true;
