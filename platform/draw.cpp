@@ -294,6 +294,7 @@ void tinted(uint32_t c, uint8_t* r, uint8_t* g, uint8_t* b) {
     *b = uint8_t((c & 255) * tint_b / 255);
 }
 bool clip_blocks_all() { return clip_empty; }
+uint32_t transparent_color() { return key_color; }
 
 void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, int x, int y, uint32_t c) {
     uint32_t* screen = soft_pixels();

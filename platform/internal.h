@@ -55,6 +55,7 @@ void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, in
 // false for opaque draws of a picture whose key colour must show.
 void apply_blend_to_texture(SDL_Texture* t, bool keyed);
 void reset_draw_state();
+uint32_t transparent_color();  // the key colour in force, 0x00RRGGBB
 // Switching render targets drops SDL's clip rectangle; this puts ours back.
 void apply_clip();
 void release_pictures();

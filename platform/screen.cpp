@@ -128,6 +128,12 @@ void set_icon(const char* path) {
     if (!path || !scr.window) return;
     SDL_Surface* icon = IMG_Load(path);
     if (!icon) return;
+    // An icon without an alpha channel takes the transparent colour in force,
+    // as the game's pictures do.
+    if (!icon->format->Amask) {
+        Color key = detail::transparent_color();
+        SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, (key >> 16) & 255, (key >> 8) & 255, key & 255));
+    }
     SDL_SetWindowIcon(scr.window, icon);
     SDL_FreeSurface(icon);
 }
@@ -253,8 +259,6 @@ bool init(const Config& cfg) {
     last_failure = init_ok;
     scr.closed = false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // A second copy of SDL's idea of "quit on last window close" is all we need.
     if (SDL_Init(0) != 0) return fail(init_other, "cannot start SDL");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(init_no_display, "no display");
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -320,6 +324,9 @@ bool init(const Config& cfg) {
             return fail(init_no_audio, "no audio device");
         }
     }
+    // SDL starts with text input on; it stays off (no input method eating
+    // keys) except while a text entry box is open.
+    SDL_StopTextInput();
     detail::open_joypads();
     detail::reset_draw_state();
     install_signal_handlers();

@@ -1,4 +1,5 @@
 // Fixed-advance text, the font lookup and the modal text entry.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +128,7 @@ TEST_F(InputLineTest, ConfirmsTypedTextAsCp932) {
 }
 
 TEST_F(InputLineTest, CancelCloseAndNoInput) {
+    EXPECT_FALSE(SDL_IsTextInputActive());  // off outside the box: no input method eats game keys
     std::string out;
     type(u8"abc");
     plat::test::feed_key(0x1b);
@@ -150,6 +152,7 @@ TEST_F(InputLineTest, CancelCloseAndNoInput) {
     int before = plat::test::presents();
     EXPECT_EQ(plat::input_line(48, 112, 16, true, &out), 0);
     EXPECT_GE(plat::test::presents() - before, 600);
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(InputLineTest, DrawsOverTheLastFrameAndLeavesTheDrawingStateAlone) {
