@@ -21,21 +21,22 @@ constexpr void set_still(table_box& t, int row, int graphic) {
 }
 
 // cg/item.bmp: the stairs, the job altar and the companion item in cells 0
-// to 3, then the category icons from cell 4 in category order; the rows run
-// in their own order (320 coin, 321 scroll, ...).
+// to 3, the category icons 0-5 in cells 4-9 and 6-11 in cells 19-24 (the
+// flying arrows hold 10-18); the rows run in their own order (320 coin,
+// 321 scroll, ...).
 constexpr int item_sheet = 1788;
 constexpr int item_row_cell[14] = {
-    4 + 9,   // 320 coin
+    19 + 3,  // 320 coin
     4 + 4,   // 321 scroll
     4 + 5,   // 322 arrow
     4 + 0,   // 323 staff
     4 + 3,   // 324 grass
-    4 + 8,   // 325 bread
+    19 + 2,  // 325 bread
     4 + 2,   // 326 magic stone
     4 + 1,   // 327 ring
-    4 + 6,   // 328 meat
-    4 + 7,   // 329 mana
-    4 + 10,  // 330 orb
+    19 + 0,  // 328 meat
+    19 + 1,  // 329 mana
+    19 + 4,  // 330 orb
     0,       // 331 stairs (item 211)
     1,       // 332 stairs (item 212)
     2,       // 333 job altar

@@ -14,9 +14,10 @@
 //
 // The item rows are cells of cg/item.bmp (ids 1788..1814, 64 x 64): cells 0
 // to 3 the two stairs, the job altar and the companion item (rows 331, 332,
-// 333, 392), cell 4 + c the icon of category c (row 320 coin is cell 13,
-// 321 scroll 8, 322 arrow 9, 323 staff 4, 324 grass 7, 325 bread 12, 326
-// magic stone 6, 327 ring 5, 328 meat 10, 329 mana 11, 330 orb 14). The
+// 333, 392), the category icons in cells 4-9 and 19-24 around the flying
+// arrows of cells 10-18 (row 320 coin is cell 22, 321 scroll 8, 322 arrow 9,
+// 323 staff 4, 324 grass 7, 325 bread 21, 326 magic stone 6, 327 ring 5,
+// 328 meat 19, 329 mana 20, 330 orb 23). The
 // traps are the ten cells of cg/trap.bmp (1816..1825), the blinking mark
 // cells 0 and 1 of cg/window_object.bmp (2198, 2199), and the page arrows
 // the 24 cells of cg/window_title_object.bmp (2247..2270): cells 0..7 row

@@ -91,7 +91,7 @@ std::vector<draw_case> draw_cases() {
         {"item icon comes before the characters ahead of it", "あ#\x83い", 0, 11, 19, 14, 0, false,
          {"I 48,368-80,400 g1792", "T 16,368 @7 あ", "T 80,368 @7 い"}},
         {"coin and companion icons", "#\x80#\xC8", 0, 11, 19, 14, 0, false,
-         {"I 16,368-48,400 g1801", "I 48,368-80,400 g1791"}},
+         {"I 16,368-48,400 g1810", "I 48,368-80,400 g1791"}},
         {"icon row outside the table draws nothing but takes its columns", "#\xFFあ", 0, 11, 19, 14, 0, false,
          {"T 48,368 @7 あ"}},
         {"icon never starts on the last half column", d37 + "#\x81", 0, 11, 19, 14, 0, false,

@@ -167,6 +167,40 @@ void paint_tile(canvas& c, int ts, int terrain, bool lit, uint32_t seed) {
 
 // ---- item icons -------------------------------------------------------
 
+// An arrow in flight along keypad direction d (7 8 9 on top, 5 is a point).
+void paint_flying_arrow(canvas& c, int d) {
+    double dx = (d - 1) % 3 - 1, dy = 1 - (d - 1) / 3;
+    double len = std::hypot(dx, dy);
+    if (len == 0) {
+        c.ball(32, 32, 5, 5, col(230, 230, 240));
+        c.outline(ink);
+        return;
+    }
+    dx /= len, dy /= len;
+    double px = -dy, py = dx;  // across the shaft
+    double tx = 32 + dx * 24, ty = 32 + dy * 24, bx = 32 - dx * 22, by = 32 - dy * 22;
+    c.line(bx, by, tx - dx * 6, ty - dy * 6, 3, col(170, 120, 60));
+    c.polygon({tx, ty, tx - dx * 12 + px * 7, ty - dy * 12 + py * 7, tx - dx * 12 - px * 7, ty - dy * 12 - py * 7},
+              col(225, 230, 240));
+    for (int f = 0; f < 2; ++f) {
+        double fx = bx + dx * (4 + f * 6), fy = by + dy * (4 + f * 6);
+        c.line(fx, fy, fx - dx * 6 + px * 7, fy - dy * 6 + py * 7, 2, col(230, 70, 60));
+        c.line(fx, fy, fx - dx * 6 - px * 7, fy - dy * 6 - py * 7, 2, col(230, 70, 60));
+    }
+    c.outline(ink);
+}
+
+// Page arrows of the list windows: a large pair stepping through eight
+// phases and a small pair through four, pointing back (left) and on (right).
+void paint_page_arrow(canvas& c, bool right, double size, double phase) {
+    double s = right ? 1 : -1;
+    double shift = 3.0 * std::sin(phase * 2 * M_PI);
+    double cx = 16 + s * shift, cy = 16;
+    rgba fill = mix(col(255, 240, 140), col(255, 180, 60), 0.5 + 0.5 * std::sin(phase * 2 * M_PI));
+    c.polygon({cx + s * size, cy, cx - s * size * 0.6, cy - size, cx - s * size * 0.6, cy + size}, fill);
+    c.outline(ink);
+}
+
 void paint_category_icon(canvas& c, int cat) {
     double cx = 32, cy = 34;
     switch (cat) {
@@ -576,20 +610,25 @@ std::map<std::string, painter> painters() {
         });
     };
     p["cg/item.bmp"] = [](const picture_row& r, canvas& c) {
+        // Cells 10-18 are the flying arrows of a shot, one per keypad
+        // direction (the shot picks 1797 + keypad number), so the category
+        // icons sit around them: 0-5 in cells 4-9, 6-11 in cells 19-24.
         cell_each(r, c, [](int k, canvas& cell) {
             if (k == 0) paint_stairs(cell, false);
             else if (k == 1) paint_stairs(cell, true);
             else if (k == 2) paint_magic_circle(cell);
             else if (k == 3) paint_person_big(cell, 3, 8, -6, 1), cell.glow(32, 32, 30, col(255, 200, 120, 90));
-            else if (k < 16) paint_category_icon(cell, k - 4);
-            else if (k < 26) {
-                // spare variants: the category icons on a coloured disc (for shop signs and the like)
-                cell.ellipse(32, 32, 28, 28, hsv((k - 16) * 36, 0.4, 0.5));
+            else if (k < 10) paint_category_icon(cell, k - 4);
+            else if (k < 19) paint_flying_arrow(cell, k - 9);
+            else if (k < 25) paint_category_icon(cell, k - 13);
+            else if (k == 25) {
+                // spare: the arrow icon on a coloured disc
+                cell.ellipse(32, 32, 28, 28, hsv(200, 0.4, 0.5));
                 canvas small(64, 64);
-                paint_category_icon(small, k - 16);
+                paint_category_icon(small, 5);
                 cell.blit(small, 0, 0);
             } else paint_ice_block(cell, 64);
-            if (k >= 4 && k < 16) cell.outline(ink);
+            if ((k >= 4 && k < 10) || (k >= 19 && k < 25)) cell.outline(ink);
         });
     };
     p["cg/status1.bmp"] = [](const picture_row&, canvas& c) {
@@ -662,21 +701,11 @@ std::map<std::string, painter> painters() {
         });
     };
     p["cg/window_title_object.bmp"] = [](const picture_row& r, canvas& c) {
-        // row 0: title plate left, middle, right and small gems; rows 1, 2: the
-        // same plate in two other colours
+        // cells 0-7 and 8-15: the large left and right arrows, eight phases;
+        // 16-19 and 20-23: the small right and left ones, four phases
         cell_each(r, c, [](int k, canvas& cell) {
-            int row = k / 8, n = k % 8;
-            rgba plate = row == 0 ? col(60, 70, 140) : row == 1 ? col(140, 60, 60) : col(50, 110, 60);
-            if (n < 3) {
-                cell.rect(n == 0 ? 6 : 0, 4, n == 1 ? 32 : 26, 24, plate);
-                cell.rect(n == 0 ? 6 : 0, 4, n == 1 ? 32 : 26, 2, gold);
-                cell.rect(n == 0 ? 6 : 0, 26, n == 1 ? 32 : 26, 2, gold);
-                if (n == 0) cell.rect(4, 4, 2, 24, gold);
-                if (n == 2) cell.rect(26, 4, 2, 24, gold);
-            } else {
-                cell.ball(16, 16, 7, 7, hsv(n * 45 + row * 120, 0.7, 0.9));
-                cell.ellipse_outline(16, 16, 8, 8, 1.5, gold);
-            }
+            if (k < 16) paint_page_arrow(cell, k >= 8, 10, (k % 8) / 8.0);
+            else paint_page_arrow(cell, k < 20, 6, ((k - 16) % 4) / 8.0);
         });
     };
     p["cg/ability.bmp"] = [](const picture_row& r, canvas& c) {
