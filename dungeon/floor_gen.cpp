@@ -504,10 +504,12 @@ void floor_add_water_channels(int n, room_link links[room_count]) {
 }
 
 bool rooms_check_connected(room_link links[room_count]) {
+    int unreached = 0;
     for (int i = 0; i < room_count; ++i) {
         bool used = room_table[i].kind != room_unused;
         links[i].state = used ? 1 : 2;
         links[i].half_reached[0] = links[i].half_reached[1] = 1;
+        unreached += used;
     }
     int start = -1;
     for (int guard = 0; guard < draw_loop_bound; ++guard) {
@@ -522,12 +524,10 @@ bool rooms_check_connected(room_link links[room_count]) {
         return false;
     }
     links[start].state = 0;
-    auto all_reached = [&] {
-        for (int i = 0; i < room_count; ++i)
-            if (links[i].state == 1) return false;
-        return true;
-    };
-    if (all_reached()) return true;
+    --unreached;
+    if (unreached == 0) return true;
+    // This walk is where a grid floor spends most of its draws: a channel
+    // that cuts a room off is only found out after all 1001 steps.
     for (int step = 0; step < 1001; ++step) {
         int from = -1;
         for (int guard = 0; guard < draw_loop_bound; ++guard) {
@@ -543,34 +543,33 @@ bool rooms_check_connected(room_link links[room_count]) {
         }
         int dir = rnd(0, 3);  // room_pick_side
         int to = link_in(links[from], dir);
-        if (to != -1 && links[to].state == 1) {
-            room_link& t = links[to];
-            int kind = room_table[to].kind;
-            if (!is_cut(kind)) {
-                t.state = 0;
-            } else {
-                // Which half the entry door opens into. 0 left/upper, 1 right/lower.
-                int half;
-                const bool along = kind == room_cut_along;
-                switch (dir) {
-                    case 0:  // followed an up link: entered from below
-                        half = along ? (t.channel_pos < t.door_bottom_x ? 1 : 0) : 1;
-                        break;
-                    case 1:  // entered from above
-                        half = along ? (t.channel_pos < t.door_top_x ? 1 : 0) : 0;
-                        break;
-                    case 2:  // followed a left link: entered from the right
-                        half = along ? 1 : (t.channel_pos < t.door_right_y ? 1 : 0);
-                        break;
-                    default:  // entered from the left
-                        half = along ? 0 : (t.channel_pos < t.door_left_y ? 1 : 0);
-                        break;
-                }
-                t.half_reached[half] = 0;
-                if (t.half_reached[0] == 0 && t.half_reached[1] == 0) t.state = 0;
+        if (to == -1 || links[to].state != 1) continue;
+        room_link& t = links[to];
+        int kind = room_table[to].kind;
+        if (!is_cut(kind)) {
+            t.state = 0;
+        } else {
+            // Which half the entry door opens into: 0 left or upper, 1 right or lower.
+            int half;
+            const bool along = kind == room_cut_along;
+            switch (dir) {
+                case 0:  // followed an up link: entered from below
+                    half = along ? (t.channel_pos < t.door_bottom_x ? 1 : 0) : 1;
+                    break;
+                case 1:  // entered from above
+                    half = along ? (t.channel_pos < t.door_top_x ? 1 : 0) : 0;
+                    break;
+                case 2:  // followed a left link: entered from the right
+                    half = along ? 1 : (t.channel_pos < t.door_right_y ? 1 : 0);
+                    break;
+                default:  // entered from the left
+                    half = along ? 0 : (t.channel_pos < t.door_left_y ? 1 : 0);
+                    break;
             }
+            t.half_reached[half] = 0;
+            if (t.half_reached[0] == 0 && t.half_reached[1] == 0) t.state = 0;
         }
-        if (all_reached()) return true;
+        if (t.state == 0 && --unreached == 0) return true;
     }
     return false;
 }
