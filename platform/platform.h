@@ -10,17 +10,26 @@
 //   message_box() and single_instance_lock() needs it. end() may be called
 //   any time, also twice or before init().
 // - Headless: with SDL_VIDEODRIVER=dummy (or offscreen) the same program runs
-//   with no window: a software renderer draws into memory, flips pace on the
-//   clock, the pump never waits, and a missing audio device means silence.
-//   Pixel results in tests always come from that software renderer.
+//   with no window: the layer draws into memory (plain copies, fills and
+//   glyphs itself, stretched and turned pictures and lines through SDL's
+//   software renderer), flips pace on the clock, the pump never waits, and a
+//   missing audio device means silence. Pixel results in tests always come
+//   from this path. With a window the accelerated renderer draws into a
+//   640 x 480 texture that is scaled (by whole multiples when it fits) into
+//   the window or the full screen.
 // - Drawing state (blend, tint, clip) is global and stays until changed, as
 //   the game expects. An empty or inverted clip rectangle hides every draw.
 // - Pictures: set_transparent_color() before a load decides which colour of
 //   that file is the key. Drawn with trans = false the key colour shows.
 // - Frames: flip() presents the back screen and waits for the next refresh
 //   of a 60 Hz clock (the display's vertical blank when it runs at 60 Hz and
-//   vsync is honoured, else the layer's own clock), so the game runs at real
-//   speed on any display. The back screen is not kept across a flip: clear it.
+//   vsync is honoured, else the layer's own clock on ticks_ms, virtual in
+//   tests), so the game runs at real speed on any display. A late frame does
+//   not wait and the following ones catch up (up to four refreshes; after a
+//   longer stall the clock starts over). The back screen is not kept across
+//   a flip (it then holds an older frame): clear it every frame.
+// - While the window is in the background or minimised, process_messages()
+//   waits there (music and effects paused) until it comes back or closes.
 // - Text: fixed advances (size/2 for a one-byte character, size for two),
 //   so layouts never depend on the installed face. create_font() fails only
 //   for a size below 1: without any Japanese face a font still measures but
@@ -133,6 +142,7 @@ void set_default_font(const char* face_cp932, int size, int thickness);
 // half-width katakana 0xA1-0xDF) size/2 wide, a two-byte character size wide.
 // The top of the text is at y. len < 0 means up to the terminating zero.
 // Colour, tint and blend mode apply.
+// An unknown font handle draws nothing and measures 0.
 void draw_text(int x, int y, const char* text_cp932, int len, Color c, int font);
 int text_width(const char* text_cp932, int len, int font);
 // Modal one-line text entry at (x, y) in the default font. Returns 1

@@ -45,6 +45,19 @@ TEST_F(ScreenTest, FlipsPaceAtSixtyHertzOnTheVirtualClock) {
     EXPECT_NEAR(double(plat::ticks_ms() - t3), 16.7, 1.0);
 }
 
+TEST_F(ScreenTest, TicksWrapAsUnsigned32Bits) {
+    plat::flip();
+    plat::test::set_clock_ms(0xfffffff0u);
+    plat::flip();  // after the jump (a long stall) the refresh clock starts over: no wait
+    uint32_t t0 = plat::ticks_ms();
+    EXPECT_EQ(t0, 0xfffffff0u);
+    plat::flip();
+    plat::flip();
+    uint32_t t1 = plat::ticks_ms();
+    EXPECT_LT(t1, 100u);  // wrapped
+    EXPECT_NEAR(double(t1 - t0), 33.3, 1.0);  // unsigned difference still right
+}
+
 TEST_F(ScreenTest, VerticalBlankWaitsCountAndTakeARefreshEach) {
     plat::flip();
     int v0 = plat::test::vblank_waits(), p0 = plat::test::presents();
