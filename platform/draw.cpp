@@ -421,9 +421,11 @@ int load_divided(const char* path, int count, int cols, int rows, int w, int h, 
         }
         sheet = add_sheet(t, nullptr, has_key, s->w, s->h);
     }
-    for (int i = 0; i < count && i < cols * rows; ++i) {
-        SDL_Rect r{(i % cols) * w, (i / cols) * h, w, h};
-        if (r.x + w > s->w || r.y + h > s->h) continue;  // the sheet holds fewer cells than its grid
+    const long long cells = (long long)cols * rows;
+    for (int i = 0; i < count && i < cells; ++i) {
+        long long cx = (long long)(i % cols) * w, cy = (long long)(i / cols) * h;
+        if (cx + w > s->w || cy + h > s->h) continue;  // the sheet holds fewer cells than its grid
+        SDL_Rect r{int(cx), int(cy), w, h};
         if (whole) {
             out[i] = add_picture(sheet, r);
         } else {

@@ -118,13 +118,21 @@ TEST_F(DrawTest, OpaqueDrawsShowTheKeyColourUnderEveryBlend) {
         plat::set_blend(c.mode, c.param);
         plat::draw_picture(0, 0, h.keyed, false);
         plat::draw_picture(40, 0, h.keyed, true);
+        // The same through the stretching and turning paths.
+        plat::draw_stretched(0, 40, 32, 72, h.keyed, false);
+        plat::draw_stretched(40, 40, 72, 72, h.keyed, true);
+        plat::draw_rotated(16, 96, 1.0, 0.0, h.keyed, false);
         plat::set_blend(plat::blend_none, 0);
         yptest::Shot s = yptest::back_screen();
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " param " << c.param);
-        EXPECT_TRUE(pixel_near(s, 2, 2, c.key_px));
-        EXPECT_TRUE(pixel_near(s, 16, 16, c.centre_px));
-        EXPECT_TRUE(pixel_near(s, 42, 2, 0));
-        EXPECT_TRUE(pixel_near(s, 56, 16, c.centre_px));
+        for (int y : {0, 40, 80}) {
+            EXPECT_TRUE(pixel_near(s, 2, y + 2, c.key_px)) << y;
+            EXPECT_TRUE(pixel_near(s, 16, y + 16, c.centre_px)) << y;
+        }
+        for (int y : {0, 40}) {
+            EXPECT_TRUE(pixel_near(s, 42, y + 2, 0)) << y;
+            EXPECT_TRUE(pixel_near(s, 56, y + 16, c.centre_px)) << y;
+        }
     }
 }
 
@@ -157,6 +165,9 @@ TEST_F(DrawTest, StretchAndDegenerateSizes) {
     plat::draw_rotated(400, 300, -1.0, 0.0, h.white, true);
     plat::draw_picture(0, 100, -1, true);      // failed loads draw nothing
     plat::draw_picture(0, 100, 123456, true);
+    int none[4];
+    EXPECT_EQ(plat::load_divided(dir.file("white.bmp").c_str(), 4, 1 << 20, 1 << 20, 1 << 12, 1 << 12, none), 0);
+    for (int v : none) EXPECT_EQ(v, -1);  // cells far outside the sheet
     yptest::Shot s = yptest::back_screen();
     EXPECT_TRUE(pixel_near(s, 32, 8, rgb(255, 0, 0)));   // centre of the red square
     EXPECT_TRUE(pixel_near(s, 10, 8, rgb(0, 0, 0)));     // key area, scaled
