@@ -49,7 +49,10 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
         chara* c = monster_new(keepers == 0 ? mon_shopkeeper : mon_shop_sister);
         if (c) {
             chara_place_near(c, ex, ey);
-            chara_list_add(c);
+            if (chara_list)
+                chara_list_add(c);
+            else
+                chara_free(c);  // no floor to keep it on (tools laying out bare maps)
         }
         entrances[keepers] = {true, ex, ey};
         ++keepers;

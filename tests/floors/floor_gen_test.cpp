@@ -8,6 +8,7 @@
 #include "dungeon/floor_gen.h"
 #include "dungeon/premade_maps.h"
 #include "engine/random.h"
+#include "world.h"
 
 namespace {
 
@@ -289,6 +290,59 @@ TEST(CorridorClear, TwoCorridorCellsInARowOnEitherSide) {
     EXPECT_TRUE(corridor_clear_of_neighbours(20, 10, 20, true));
 }
 
+TEST(GridLayout, RoomKindDrawsColumnByColumn) {
+    // Per grid cell, columns outer: the house chance; else rnd(0, 5) for an
+    // unused slot and, for a room, rnd(0, 7) for a junction, both drawn
+    // whatever the counts; then the cell's carve.
+    world w;
+    for (int columns : {3, 4}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            w.clear_floor();
+            floor_grid_reset();
+            seed_rules(seed);
+            draw_trace t;
+            layout_grid(10, columns);
+            const int limit = columns == 4 ? 4 : 3;
+            int unused = 0, junctions = 0;
+            size_t i = 0;
+            for (int c = 0; c < columns; ++c)
+                for (int r = 0; r < 3; ++r) {
+                    int idx = c + columns * r;
+                    ASSERT_TRUE(t.draws[i].is_chance);
+                    ASSERT_EQ(t.draws[i].percent, columns == 4 ? 2 : 3);
+                    int kind;
+                    if (t.draws[i++].result) {
+                        kind = room_house;
+                    } else {
+                        ASSERT_EQ(t.draws[i].high, 5);
+                        if (t.draws[i++].result == 0 && unused < limit) {
+                            kind = room_unused;
+                            ++unused;
+                        } else {
+                            ASSERT_EQ(t.draws[i].high, 7);
+                            kind = room_normal;
+                            if (t.draws[i++].result == 0 && junctions < limit) {
+                                kind = room_junction;
+                                ++junctions;
+                            }
+                        }
+                    }
+                    int carve = kind == room_unused ? 0 : kind == room_junction ? 2 : 4;
+                    ASSERT_EQ(t.draws[i].low, carve ? (c * (columns == 4 ? 15 : 20)) + 12 : t.draws[i].low);
+                    i += carve;
+                    int final_kind = room_table[idx].kind;
+                    if (kind == room_junction) {
+                        EXPECT_EQ(final_kind, room_unused);
+                    } else if (kind == room_house || kind == room_unused) {
+                        EXPECT_EQ(final_kind, kind);
+                    } else {
+                        EXPECT_TRUE(final_kind == room_normal || final_kind == room_shop);
+                    }
+                }
+        }
+    }
+}
+
 TEST(GridLayout, FloorPickShopDrawsInEveryDungeon) {
     // With no normal room of one or two links the pick spends its tries.
     floor_grid_reset();
@@ -348,7 +402,9 @@ TEST(PremadeMaps, ThreeReachTheBorderWithWater) {
 
 TEST(GenerateRandom, LayoutWeights) {
     int counts[7] = {};
+    world w;
     for (unsigned seed = 1; seed <= 540; ++seed) {
+        w.clear_floor();
         seed_rules(seed);
         draw_trace t(1);
         floor_generate_random(7, 3);

@@ -120,6 +120,31 @@ TEST(PopulateFloor, HouseOwnerColourAndTheme) {
     EXPECT_GT(themed, 15);
 }
 
+TEST(PopulateFloor, HouseDrawOrderAboveFloorFifty) {
+    // Above floor 50 the owner draw and the theme chance are still made.
+    world w;
+    big_room(room_house);
+    seed_rules(12);
+    draw_trace t;
+    populate_floor(context(7, 51, empty_row));
+    size_t i = 0;
+    ASSERT_EQ(t.draws[i].high, 12);
+    int count = t.draws[i++].result;
+    for (int k = 0; k < count; ++k, ++i) ASSERT_EQ(t.draws[i].high, 15);
+    ASSERT_EQ(t.draws[i].high, 2);  // colour?
+    if (t.draws[i++].result == 0) {
+        ASSERT_EQ(t.draws[i].low, 1);
+        ASSERT_EQ(t.draws[i++].high, 3);
+    }
+    ASSERT_EQ(t.draws[i++].high, 1);  // owner?
+    ASSERT_TRUE(t.draws[i++].is_chance);
+    ASSERT_EQ(t.draws[i].low, 10);
+    ASSERT_EQ(t.draws[i].high, 18);
+    int n = t.draws[i++].result;
+    for (int k = 0; k < n; ++k, ++i) ASSERT_EQ(t.draws[i].high, 15);
+    EXPECT_EQ(t.draws.size(), i);
+}
+
 TEST(PopulateFloor, NoOwnerOrThemeAboveFloorFiftyAndDoneUniquesStayAway) {
     world w;
     for (unsigned seed = 1; seed <= 30; ++seed) {

@@ -12,6 +12,7 @@
 #include "dungeon/floor_gen.h"
 #include "dungeon/floor_map.h"
 #include "dungeon/floor_object.h"
+#include "dungeon/shop_setup.h"
 #include "dungeon/spawn.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
@@ -55,6 +56,7 @@ struct world {
         floor_bound_hits = 0;
     }
     ~world() {
+        shop_setup_use_lottery(nullptr);  // the tables given to build() go with the test
         clear_floor();
         chara_free(player);
         player = nullptr;
