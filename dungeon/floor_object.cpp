@@ -192,6 +192,9 @@ void floor_object_place_random(floor_object* o) {
 
 bool floor_object_place_near(floor_object* o, int x, int y) {
     ensure_list();
+    // Callers take the object off the floor first; one that forgot must not
+    // end up listed twice.
+    list_remove_item(floor_object_list, o);
     static std::vector<cell_step> cand;
     for (int r = 0;; ++r) {
         cand.clear();
