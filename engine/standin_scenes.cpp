@@ -97,25 +97,6 @@ int pressed_key(const tas_msg* m) {
 // ---- the run that the stand-in dungeon "played" ----
 bool standin_cleared_final_episode = false;
 
-// ---- title: goes when the title screen lands ----
-void title_create(tas_task* t) {
-    music_play(music_none);
-    replay_state = 0;
-    show(t, "タイトル", "決定（Ｃ・Ｚ・Enter）：はじめから", "Ｘ：つづきから", "Esc：終了");
-}
-
-void title_message(tas_msg* m) {
-    int vk = pressed_key(m);
-    if (vk < 0) return;
-    tas_task* t = m->target;
-    if (vk == vk_escape) game_quit();
-    if (is_decide(vk) || vk == vk_x) {
-        rules_version = 2;
-        replay_state = 2;  // the replay log starts recording here
-        tas_send(t, t->parent, vk == vk_x ? msg_continue_game : msg_start_game, nullptr, 0);
-    }
-}
-
 // ---- dungeon: goes when the dungeon controller lands ----
 void dungeon_create(tas_task* t) {
     uint8_t new_game = t->data ? *static_cast<const uint8_t*>(t->data) : 1;
@@ -186,7 +167,6 @@ void ivent_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_title = {1, title_create, nullptr, nullptr, title_message, "tas_ctr_title"};
 const tas_class tas_ctr_dungeon = {1, dungeon_create, nullptr, nullptr, dungeon_message, "tas_ctr_dungeon"};
 const tas_class tas_ctr_putscore_control = {1, putscore_create, nullptr, nullptr, putscore_message,
                                             "tas_ctr_putscore_control"};
@@ -195,7 +175,6 @@ const tas_class tas_ctr_putscoreall_gameend_control = {1, putscoreall_gameend_cr
 const tas_class tas_ctr_replaysave_control = {1, replaysave_create, nullptr, nullptr, replaysave_message,
                                               "tas_ctr_replaysave_control"};
 const tas_class tas_ctr_ivent_control = {1, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
-YP_REGISTER_CLASS(tas_ctr_title);
 YP_REGISTER_CLASS(tas_ctr_dungeon);
 YP_REGISTER_CLASS(tas_ctr_putscore_control);
 YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);

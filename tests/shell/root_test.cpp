@@ -64,6 +64,11 @@ protected:
         plat::test::set_keyboard(none);
         frame();
     }
+    // The title's answer to a run chosen in its selects.
+    void start_from_title() {
+        tas_send(nullptr, tas_find_child(root, &tas_ctr_title), msg_start_game, nullptr, 0);
+        frame();
+    }
     void write_closing_event(const std::vector<uint8_t>& plain) {
         std::vector<uint8_t> file(plain);
         // Stored so that unscrambling gives the plain bytes back; byte 0 plain.
@@ -222,15 +227,16 @@ TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
     EXPECT_STREQ(text, script);
 }
 
-// The stand-in screens answer the decide key, so the whole round runs from
-// the keyboard: a live run that clears the seventh episode goes through the
-// score sheet and the save screen to the closing scene, and then the title.
+// The stand-in screens answer the decide key, so once the title has started
+// the run the whole round runs from the keyboard: a live run that clears the
+// seventh episode goes through the score sheet and the save screen to the
+// closing scene, and then the title.
 TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     write_closing_event({51, 'x'});
     start();
     frame();
     using ::testing::ElementsAre;
-    press('C');
+    start_from_title();
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_dungeon));
     press('E');  // the stand-in's "cleared episode 7"
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_putscore_control));
@@ -241,7 +247,7 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     press('C');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
     // Any other run goes straight back to the title.
-    press('C');
+    start_from_title();
     press('C');
     press('C');
     press('C');

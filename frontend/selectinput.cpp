@@ -1,0 +1,71 @@
+#include "frontend/selectinput.h"
+
+#include <cstring>
+
+#include "data/task_registry.h"
+#include "engine/messages.h"
+#include "engine/settings.h"
+#include "frontend/replay_log.h"
+
+namespace {
+
+// The key input task and the wait of the action framework are found by name:
+// they are built with the dungeon's input and the actions.
+const tas_class* key_input_class() { return tas_class_by_name("tas_exe_keyinput"); }
+const tas_class* wait_class() { return tas_class_by_name("tas_exe_etc_wait"); }
+
+tas_task* key_child(tas_task* self) {
+    const tas_class* k = key_input_class();
+    return k ? tas_find_child(self, k) : nullptr;
+}
+
+void selectinput_create(tas_task* t) {
+    if (const tas_class* k = key_input_class()) tas_create(t, k, tas_state_active, nullptr, 0);
+}
+
+void decide(tas_task* self) {
+    const tas_class* w = wait_class();
+    if (replay_state == 1 && !replay_fast && w) {
+        if (tas_task* k = key_child(self)) tas_pause(k);
+        int blob[2] = {playback_decide_delay, msg_key_decide_delayed};
+        tas_create(self, w, tas_state_active, blob, sizeof blob);
+        return;
+    }
+    tas_send(self, self->parent, msg_ui_ok, nullptr, 0);
+}
+
+void selectinput_message(tas_msg* m) {
+    tas_task* self = m->target;
+    switch (m->type) {
+    case msg_key_attack:
+        decide(self);
+        break;
+    case msg_key_decide_delayed:
+        tas_kill(m->sender);
+        if (tas_task* k = key_child(self)) tas_resume(k);
+        tas_send(self, self->parent, msg_ui_ok, nullptr, 0);
+        break;
+    case msg_key_dash:
+        tas_send(self, self->parent, msg_ui_cancel, nullptr, 0);
+        break;
+    case msg_key_move:
+    case msg_key_move_repeat: {
+        int d[2] = {0, 0};
+        if (m->blob) std::memcpy(d, m->blob, sizeof d);
+        tas_send(self, self->parent, m->type == msg_key_move ? msg_ui_dir : msg_ui_dir_repeat, d, sizeof d);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const tas_class tas_ctr_selectinput = {1, selectinput_create, nullptr, nullptr, selectinput_message,
+                                       "tas_ctr_selectinput"};
+YP_REGISTER_CLASS(tas_ctr_selectinput);
+
+tas_task* selectinput_start(tas_task* parent) {
+    return tas_create(parent, &tas_ctr_selectinput, tas_state_exempt, nullptr, 0);
+}
