@@ -97,29 +97,6 @@ int pressed_key(const tas_msg* m) {
 // ---- the run that the stand-in dungeon "played" ----
 bool standin_cleared_final_episode = false;
 
-// ---- dungeon: goes when the dungeon controller lands ----
-void dungeon_create(tas_task* t) {
-    uint8_t new_game = t->data ? *static_cast<const uint8_t*>(t->data) : 1;
-    standin_cleared_final_episode = false;
-    tas_create(t, &tas_scr_flagclear, tas_state_active, nullptr, 0);
-    show(t, "ダンジョン", new_game ? "新しい冒険" : "中断データから再開", "決定：冒険を終える",
-         "Ｅ：第７話をクリアして終える");
-}
-
-void dungeon_message(tas_msg* m) {
-    int vk = pressed_key(m);
-    if (vk < 0) return;
-    tas_task* t = m->target;
-    if (vk == vk_e) {
-        dungeon_no = 6;
-        standin_cleared_final_episode = true;
-    } else if (!is_decide(vk)) {
-        return;
-    }
-    tas_kill(m->sender);
-    tas_send(t, t->parent, msg_run_end, nullptr, 0);
-}
-
 // ---- score sheet: goes when the score sheet lands ----
 void putscore_create(tas_task* t) {
     fx_bright(255, 255, 255);
@@ -167,7 +144,6 @@ void ivent_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_dungeon = {1, dungeon_create, nullptr, nullptr, dungeon_message, "tas_ctr_dungeon"};
 const tas_class tas_ctr_putscore_control = {1, putscore_create, nullptr, nullptr, putscore_message,
                                             "tas_ctr_putscore_control"};
 const tas_class tas_ctr_putscoreall_gameend_control = {1, putscoreall_gameend_create, nullptr, nullptr, nullptr,
@@ -175,7 +151,6 @@ const tas_class tas_ctr_putscoreall_gameend_control = {1, putscoreall_gameend_cr
 const tas_class tas_ctr_replaysave_control = {1, replaysave_create, nullptr, nullptr, replaysave_message,
                                               "tas_ctr_replaysave_control"};
 const tas_class tas_ctr_ivent_control = {1, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
-YP_REGISTER_CLASS(tas_ctr_dungeon);
 YP_REGISTER_CLASS(tas_ctr_putscore_control);
 YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
 YP_REGISTER_CLASS(tas_ctr_replaysave_control);

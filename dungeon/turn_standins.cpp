@@ -1,0 +1,194 @@
+// Stand-ins for the stages of a turn that are built elsewhere and not in the
+// build yet. Each class keeps the reply of the real stage and draws no random
+// number; the turn controller finds a real class by its name in the task
+// registry first, so a stand-in here is used only while no real one exists.
+// The functions are weak: the real definition, once linked, takes their
+// place. Each goes when its real stage lands.
+#include <cstdint>
+#include <cstring>
+
+#include "data/task_registry.h"
+#include "dungeon/chara.h"
+#include "dungeon/dungeon_ctl.h"
+#include "dungeon/floor_change.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/new_game.h"
+#include "dungeon/turn_ctl.h"
+#include "engine/fx.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
+
+// ---- the map view's scroll ----
+__attribute__((weak)) int view_dx = 0;
+__attribute__((weak)) int view_dy = 0;
+__attribute__((weak)) int view_px = 0;
+
+// ---- functions of the damage rules, the turn's end and the moves ----
+
+__attribute__((weak)) void gain_experience() {}
+
+// The upkeep's bookkeeping that the run itself needs: plans and flags reset,
+// the dead taken off the floor, a dead player handed to the game over, the
+// fixed floor left once its story monsters are all dead.
+__attribute__((weak)) void turn_upkeep() {
+    int n = list_count(chara_list);
+    int i = 0;
+    while (i < n) {
+        chara* c = static_cast<chara*>(list_get(chara_list, i));
+        c->fire_hit = c->exploded = c->woken = c->fell_asleep = 0;
+        c->action[0] = c->action[1] = plan_undecided;
+        if (c->dead && c->kind == chara_player) {
+            if (player_ext* pe = chara_pext(c)) pe->dungeon_state = dstate_dead;
+        } else if (c->dead) {
+            const monster_ext* me = chara_mext(c);
+            if (me && me->def && me->def->rank == rank_story) ++boss_kills;
+            list_remove_at(chara_list, i);
+            chara_free(c);
+            --n;
+            continue;
+        }
+        ++i;
+    }
+    if (dungeon_no_valid(dungeon_no) && boss_kills >= dungeon_def_table[dungeon_no].story_kill_target) floor_next(0);
+}
+
+__attribute__((weak)) void turn_end() {
+    if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 0;
+    turn_upkeep();
+    mark_seen();
+}
+
+__attribute__((weak)) void player_attack_or_talk(tas_task* task) {
+    if (player) player->action[0] = plan_attack;
+    tas_send(nullptr, task, msg_action_done, nullptr, 0);
+}
+
+namespace {
+
+// ---- stand-in effect of the two checks ----
+
+void check_effect_create(tas_task* t) {
+    const auto* b = static_cast<const check_effect_blob*>(t->data);
+    tas_send(t, t->parent, b->reply, nullptr, 0);
+}
+
+const tas_class standin_split = {0, check_effect_create, nullptr, nullptr, nullptr,
+                                 "standin_tas_exe_eff_bunretu_difcolor"};
+const tas_class standin_level_up = {0, check_effect_create, nullptr, nullptr, nullptr,
+                                    "standin_tas_exe_eff_level_up1"};
+
+}  // namespace
+
+__attribute__((weak)) void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply) {
+    if (!target || target->dead) {
+        tas_send(nullptr, parent, reply, nullptr, 0);
+        return;
+    }
+    check_effect_blob b{target, reply};
+    // The real effects take the action framework's blob, made by its own
+    // starter: until that starter is in, the stand-ins run.
+    const tas_class* cls = turn_stage_substitute_of(effect_class);
+    for (const char* name : {"tas_exe_eff_bunretu_difcolor", "tas_exe_eff_level_up1"})
+        if (!cls && std::strcmp(effect_class, name) == 0) cls = turn_standin_class(name);
+    if (!cls) {
+        tas_send(nullptr, parent, reply, nullptr, 0);
+        return;
+    }
+    tas_create(parent, cls, tas_state_active, &b, sizeof b);
+}
+
+// Until the mid-game save's code is in, a continued game is a fresh one that
+// starts as a loaded game does: with the floor intro and no monster turn.
+__attribute__((weak)) void nowdata_load() {
+    player = player_new();
+    new_game_setup();
+    floor_next(0);
+    if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_loaded;
+}
+
+namespace {
+
+// ---- stages that reply at once ----
+template <int reply>
+void reply_at_create(tas_task* t) {
+    tas_send(t, t->parent, reply, nullptr, 0);
+}
+
+// ---- stages that reply after one frame (the slide of a step) ----
+template <int reply>
+void reply_at_update(tas_task* t) {
+    tas_send(t, t->parent, reply, nullptr, 0);
+}
+
+// A step of one cell when the cell is free and reachable, as the player's
+// step does it (no cutting of corners); a refused step uses no turn.
+bool standin_step(const int dir[2]) {
+    if (!player) return false;
+    const int dx = dir[0], dy = dir[1];
+    player->dir[0][0] = dx;
+    player->dir[0][1] = dy;
+    if (player->ability[ab_paralysis] != 0) return false;
+    const int x = player->x, y = player->y;
+    if (!cell_walkable(player, x + dx, y + dy) || !cell_walkable(player, x, y + dy) ||
+        !cell_walkable(player, x + dx, y))
+        return false;
+    if (chara_at(x + dx, y + dy, player)) return false;
+    player->action[0] = plan_move;
+    player->x += dx;
+    player->y += dy;
+    player->move[0][0] = dx;
+    player->move[0][1] = dy;
+    return true;
+}
+
+void move_create(tas_task* t) {
+    int dir[2] = {0, 0};
+    if (t->data) std::memcpy(dir, t->data, sizeof dir);
+    if (!standin_step(dir)) tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+}
+
+void dash_create(tas_task* t) {
+    int dir[2] = {0, 0};
+    if (t->data) std::memcpy(dir, t->data, sizeof dir);
+    standin_step(dir);
+}
+
+// The floor intro: the floor shows at once and play begins.
+void floor_move_create(tas_task*) { fx_bright(0, 0, 0); }
+void floor_move_update(tas_task* t) {
+    fx_bright(255, 255, 255);
+    if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_playing;
+    tas_send(t, t->parent, msg_floor_intro_done, nullptr, 0);
+}
+
+const tas_class standins[] = {
+    {0, move_create, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_move"},
+    {0, dash_create, reply_at_update<msg_closed_no_turn>, nullptr, nullptr, "tas_exe_dash"},
+    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_rest"},
+    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_sleep"},
+    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_auto"},
+    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_enemy_move"},
+    {1, reply_at_create<msg_gather_done>, nullptr, nullptr, nullptr, "tas_ctr_object_gather"},
+    {1, reply_at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "tas_ctr_enemy_trap"},
+    {1, reply_at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "tas_ctr_timer_bomb"},
+    {1, reply_at_create<msg_enemy_attacks_done>, nullptr, nullptr, nullptr, "tas_ctr_dnenemyatack"},
+    {1, reply_at_create<msg_closed_no_turn>, nullptr, nullptr, nullptr, "tas_ctr_menu"},
+    {1, reply_at_create<msg_replay_menu_closed>, nullptr, nullptr, nullptr, "tas_ctr_replay_menu"},
+    {0, nullptr, reply_at_update<msg_bomb_done>, nullptr, nullptr, "tas_exe_bomb"},
+    {3, floor_move_create, floor_move_update, nullptr, nullptr, "tas_scr_floor_move"},
+    {3, nullptr, reply_at_update<msg_run_end>, nullptr, nullptr, "tas_scr_gameover"},
+    {1, reply_at_create<msg_ui_no>, nullptr, nullptr, nullptr, "tas_ctr_yesnoselect"},
+    {1, reply_at_create<msg_item_cancel>, nullptr, nullptr, nullptr, "tas_ctr_itemselect"},
+};
+
+}  // namespace
+
+const tas_class* turn_standin_class(const char* name) {
+    if (!name) return nullptr;
+    if (std::strcmp(name, "tas_exe_eff_bunretu_difcolor") == 0) return &standin_split;
+    if (std::strcmp(name, "tas_exe_eff_level_up1") == 0) return &standin_level_up;
+    for (const tas_class& c : standins)
+        if (std::strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
