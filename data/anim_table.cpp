@@ -1,5 +1,7 @@
 #include "data/anim_table.h"
 
+#include "data/anim_rows_sprites.h"
+
 #include "engine/shell.h"
 #include "platform/platform.h"
 
@@ -50,6 +52,8 @@ constexpr table_box build() {
     table_box t{};
     for (int r = 0; r < anim_row_count; ++r)
         for (int k = 0; k < anim_row_entries; ++k) t.rows[r][k] = {anim_end, 0};
+
+    anim_sprite_rows::add_sprite_rows(t.rows);
 
     for (int k = 0; k < 14; ++k) set_still(t, anim_item_first + k, item_sheet + item_row_cell[k]);
     set_still(t, anim_companion_item, item_sheet + companion_item_cell);

@@ -267,7 +267,7 @@ TEST(AnimTable, StepsOneFrameAtATime) {
     // A frame index out of the row starts over; a row without frames gives -1.
     frame = 7;
     EXPECT_EQ(anim_frame_at(anim_blink_mark, &frame, &time, 0x100u, false), 2198);
-    EXPECT_EQ(anim_frame_at(0, &frame, &time, 0, false), -1);
+    EXPECT_EQ(anim_frame_at(400, &frame, &time, 0, false), -1);  // a free row
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "screen/overlays.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/task_registry.h"
+#include "dungeon/chara.h"
+#include "dungeon/new_game.h"
+#include "engine/fx.h"
+#include "engine/media.h"
+#include "engine/messages.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+#include "screen/log_window.h"
+
+namespace {
+
+constexpr int floor_title_x = 230;
+constexpr int floor_title_y = 200;
+constexpr int gameover_x = 150;
+constexpr int gameover_y = 200;
+
+int* counter_of(tas_task* t) { return static_cast<int*>(t->data); }
+
+// Every one of these tasks keeps one int; a blob the creator passed is
+// replaced by it.
+void make_counter(tas_task* t, int value) {
+    std::free(t->data);
+    auto* c = static_cast<int*>(std::malloc(sizeof(int)));
+    *c = value;
+    t->data = c;
+}
+
+// ---- red flash ----
+
+void screenred_create(tas_task* t) {
+    make_counter(t, -1);
+    tas_pause(t);
+}
+
+void screenred_update(tas_task* t) {
+    int* c = counter_of(t);
+    if (*c < 0) {
+        fx_bright(256, 256, 256);
+        tas_pause(t);
+        return;
+    }
+    const tint_rgb k = red_flash_tint(*c);
+    fx_bright(k.r, k.g, k.b);
+    *c -= frame_step;
+}
+
+void screenred_message(tas_msg* m) {
+    if (m->type == msg_low_hp_flash && m->target->data) *counter_of(m->target) = red_flash_start;
+}
+
+// ---- floor title ----
+
+void floor_move_create(tas_task* t) {
+    make_counter(t, 0);
+    fx_bright(0, 0, 0);
+    tas_create(t, &tas_scr_floor_move_put, tas_state_active, nullptr, 0);
+}
+
+void floor_move_update(tas_task* t) {
+    int* c = counter_of(t);
+    *c += 2 * frame_step;
+    if (*c < 32) {
+        fx_bright(0, 0, 0);
+    } else if (*c < 287) {
+        fx_bright(*c - 32, *c - 32, *c - 32);
+    } else {
+        fx_bright(255, 255, 255);
+        if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_playing;
+        tas_send(t, t->parent, msg_floor_intro_done, nullptr, 0);
+    }
+}
+
+void floor_move_message(tas_msg*) {}
+
+void floor_move_put_update(tas_task*) {
+    char text[64];
+    floor_title_text(floor_no, text, sizeof text);
+    plat::draw_text(floor_title_x, floor_title_y, text, -1, plat::rgb(255, 255, 255), title_font);
+}
+
+// ---- game over ----
+
+void gameover_create(tas_task* t) {
+    make_counter(t, 0);
+    log_clear();
+    tas_create(t, &tas_scr_gameover_put, tas_state_active, nullptr, 0);
+}
+
+void gameover_update(tas_task* t) {
+    int* c = counter_of(t);
+    *c += 2 * frame_step;
+    if (*c <= 256) {
+        fx_bright(255 - *c, 255 - *c, 255 - *c);
+    } else if (*c <= 320) {
+        fx_bright(0, 0, 0);
+    } else {
+        fx_bright(255, 255, 255);
+        tas_send(t, t->parent, msg_run_end, nullptr, 0);
+    }
+}
+
+void gameover_put_update(tas_task*) {
+    plat::draw_text(gameover_x, gameover_y, "ＧＡＭＥ　ＯＶＥＲ", -1, plat::rgb(255, 255, 255), title_font);
+}
+
+}  // namespace
+
+tint_rgb red_flash_tint(int c) {
+    const int gb = c >= 8 ? 16 * c : 16 * (16 - c);
+    return {256, gb, gb};
+}
+
+void floor_title_text(int floor, char* out, int out_size) {
+    if (!out || out_size <= 0) return;
+    // Digits from the highest one written: a tens digit only from floor 10
+    // on (and a hundreds digit past 99, which no dungeon reaches).
+    int n = floor < 0 ? 0 : floor;
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>(n % 10);
+        n /= 10;
+    } while (n > 0 && count < 6);
+    int pos = 0;
+    auto put = [&](const char* s) {
+        for (size_t i = 0; s[i] && pos < out_size - 1; ++i) out[pos++] = s[i];
+    };
+    put("地下");
+    for (int i = count - 1; i >= 0; --i) put(digit_fullwidth(digits[i]));
+    put("階");
+    out[pos] = 0;
+}
+
+const tas_class tas_scr_screenred = {3, screenred_create, screenred_update, nullptr, screenred_message,
+                                     "tas_scr_screenred"};
+const tas_class tas_scr_floor_move = {3, floor_move_create, floor_move_update, nullptr, floor_move_message,
+                                      "tas_scr_floor_move"};
+const tas_class tas_scr_floor_move_put = {12, nullptr, floor_move_put_update, nullptr, nullptr,
+                                          "tas_scr_floor_move_put"};
+const tas_class tas_scr_gameover = {3, gameover_create, gameover_update, nullptr, nullptr, "tas_scr_gameover"};
+const tas_class tas_scr_gameover_put = {12, nullptr, gameover_put_update, nullptr, nullptr, "tas_scr_gameover_put"};
+YP_REGISTER_CLASS(tas_scr_screenred);
+YP_REGISTER_CLASS(tas_scr_floor_move);
+YP_REGISTER_CLASS(tas_scr_floor_move_put);
+YP_REGISTER_CLASS(tas_scr_gameover);
+YP_REGISTER_CLASS(tas_scr_gameover_put);
