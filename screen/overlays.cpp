@@ -79,10 +79,24 @@ void floor_move_update(tas_task* t) {
 
 void floor_move_message(tas_msg*) {}
 
-void floor_move_put_update(tas_task*) {
+// The fade's tint at a counter value, as the update set it.
+int floor_fade_level(int c) { return c < 32 ? 0 : (c < 287 ? c - 32 : 255); }
+int gameover_fade_level(int c) { return c <= 0 ? 255 : (c <= 256 ? 255 - c : (c <= 320 ? 0 : 255)); }
+
+// The texts stand in full white over the fade; whatever draws after them in
+// the frame gets the fade's tint back.
+void draw_over_fade(tas_task* t, int x, int y, const char* text, int (*level)(int)) {
+    plat::set_tint(255, 255, 255);
+    plat::draw_text(x, y, text, -1, plat::rgb(255, 255, 255), title_font);
+    const int* c = t->parent ? static_cast<const int*>(t->parent->data) : nullptr;
+    const int v = c ? level(*c) : 255;
+    fx_bright(v, v, v);
+}
+
+void floor_move_put_update(tas_task* t) {
     char text[64];
     floor_title_text(floor_no, text, sizeof text);
-    plat::draw_text(floor_title_x, floor_title_y, text, -1, plat::rgb(255, 255, 255), title_font);
+    draw_over_fade(t, floor_title_x, floor_title_y, text, floor_fade_level);
 }
 
 // ---- game over ----
@@ -106,8 +120,8 @@ void gameover_update(tas_task* t) {
     }
 }
 
-void gameover_put_update(tas_task*) {
-    plat::draw_text(gameover_x, gameover_y, "ＧＡＭＥ　ＯＶＥＲ", -1, plat::rgb(255, 255, 255), title_font);
+void gameover_put_update(tas_task* t) {
+    draw_over_fade(t, gameover_x, gameover_y, "ＧＡＭＥ　ＯＶＥＲ", gameover_fade_level);
 }
 
 }  // namespace
@@ -129,8 +143,12 @@ void floor_title_text(int floor, char* out, int out_size) {
         n /= 10;
     } while (n > 0 && count < 6);
     int pos = 0;
+    // Whole characters only: a short buffer never ends in half a character.
     auto put = [&](const char* s) {
-        for (size_t i = 0; s[i] && pos < out_size - 1; ++i) out[pos++] = s[i];
+        const int len = static_cast<int>(std::strlen(s));
+        if (pos + len > out_size - 1) return;
+        std::memcpy(out + pos, s, len);
+        pos += len;
     };
     put("地下");
     for (int i = count - 1; i >= 0; --i) put(digit_fullwidth(digits[i]));
