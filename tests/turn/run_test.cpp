@@ -370,4 +370,42 @@ TEST_F(Run, TheResultCountsTheClearAndTheLimitedPlayFlagsOnlyDeepEnough) {
     job_def_reset_runtime();
 }
 
+TEST_F(Run, APlaybackOfARecordedRunWalksTheSameWay) {
+    start_run(11, 4);
+    ASSERT_TRUE(run_until_input());
+    const int keys[] = {0x28, 0x27, 0x26, 0x25, 0x28, 0x28, 0x27};
+    for (int vk : keys) {
+        hold({vk});
+        frame();
+        release();
+        ASSERT_TRUE(run_until_input());
+    }
+    floor_next(0);  // down the stairs, and one more step there
+    close_turn();
+    ASSERT_TRUE(run_until_input());
+    hold({0x26});
+    frame();
+    release();
+    ASSERT_TRUE(run_until_input());
+    const int x = player->x, y = player->y, t = turn(), f = floor_no;
+    const int recorded = rec_pos;
+    end_run();
+
+    start_playback(11, 4);
+    // The playback reads one record whenever the game waits for a key; the
+    // stairs are not a key here, so they are taken where the live run did.
+    for (int i = 0; i < 2000 && rec_pos < recorded; ++i) {
+        if (dninput() && rec_buf[rec_pos].code == rec_floor_enter) {
+            floor_next(0);
+            close_turn();
+        }
+        frame();
+    }
+    ASSERT_TRUE(run_until_input());
+    EXPECT_EQ(floor_no, f);
+    EXPECT_EQ(player->x, x);
+    EXPECT_EQ(player->y, y);
+    EXPECT_EQ(turn(), t);
+}
+
 }  // namespace
