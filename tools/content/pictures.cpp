@@ -766,8 +766,9 @@ std::map<std::string, painter> painters() {
     };
     p["cg/title_back.bmp"] = [](const picture_row&, canvas& c) {
         starry_sky(c, col(10, 12, 40), col(60, 40, 90), 1);
-        c.glow(500, 90, 60, col(255, 250, 220, 255), 3);
-        c.ellipse(500, 90, 30, 30, col(250, 245, 220));
+        // the moon stands clear of the logo, above the menu's right side
+        c.glow(540, 250, 50, col(255, 250, 220, 255), 3);
+        c.ellipse(540, 250, 24, 24, col(250, 245, 220));
         silhouette(c, col(20, 16, 36), 3, 130);
         // the dungeon's gate
         c.round_rect(270, 300, 100, 180, 40, col(40, 34, 60));
@@ -968,7 +969,7 @@ std::map<std::string, painter> painters() {
         text_outlined(c, 56, 7, "REPLAY", 18, white, col(90, 10, 20), true);
     };
     p["cg/copyright.bmp"] = [](const picture_row&, canvas& c) {
-        text_outlined(c, 320, 12, "(C) ゆらぺこ製作チーム    Press Z", 16, col(200, 200, 220), ink);
+        text_outlined(c, 320, 12, "(C) ゆらぺこ製作チーム    Press C", 16, col(200, 200, 220), ink);
     };
     p["cg/version.bmp"] = [](const picture_row&, canvas& c) { text_outlined(c, 64, 4, "Ver1.03", 16, col(220, 220, 240), ink, true); };
     p["cg/loading.bmp"] = [](const picture_row&, canvas& c) {
