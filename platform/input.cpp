@@ -100,6 +100,18 @@ int vk_from_scancode(int scancode, int keycode) {
     return scancode_vk[scancode];
 }
 
+namespace {
+bool latched[SDL_NUM_SCANCODES];
+}
+
+namespace detail {
+void key_latch_clear() { std::memset(latched, 0, sizeof latched); }
+void key_latch_event(const SDL_Event& e) {
+    int sc = e.key.keysym.scancode;
+    if (sc > 0 && sc < SDL_NUM_SCANCODES) latched[sc] = true;
+}
+}  // namespace detail
+
 void keyboard_state(uint8_t out[256]) {
     if (keyboard_override) {
         std::memcpy(out, override_keys, 256);
@@ -110,7 +122,7 @@ void keyboard_state(uint8_t out[256]) {
     int n = 0;
     const Uint8* keys = SDL_GetKeyboardState(&n);
     for (int sc = 1; sc < n && sc < SDL_NUM_SCANCODES; ++sc) {
-        if (!keys[sc]) continue;
+        if (!keys[sc] && !latched[sc]) continue;
         int vk = vk_from_scancode(sc, SDL_GetKeyFromScancode(SDL_Scancode(sc)));
         if (vk) out[vk] = 0x80;
     }

@@ -80,6 +80,10 @@ void pause_audio(bool paused);
 void open_joypads();
 void close_joypads();
 void joypad_event(const SDL_Event& e);
+// A key pressed and released between two pumps still reads as down until
+// the next pump, so a quick tap is never lost between two frames.
+void key_latch_clear();
+void key_latch_event(const SDL_Event& e);
 
 // ---- events (screen.cpp) ----
 // Dispatches one window event; returns false when it was not a window event.

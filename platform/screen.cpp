@@ -228,6 +228,9 @@ void handle_event(const SDL_Event& e) {
             // The back and front textures lost their pixels; the game draws
             // every frame anew, so only the current frame is lost.
             break;
+        case SDL_KEYDOWN:
+            key_latch_event(e);
+            break;
         default:
             joypad_event(e);
             break;
@@ -237,6 +240,7 @@ void handle_event(const SDL_Event& e) {
 int pump(EventFilter filter, void* ctx) {
     if (!scr.up) return (scr.closed || quit_requested || signalled) ? -1 : 0;
     SDL_Event e;
+    key_latch_clear();
     while (SDL_PollEvent(&e)) {
         if (!filter || !filter(e, ctx)) handle_event(e);
     }

@@ -192,4 +192,25 @@ TEST_F(InputTest, OverridesStandInForTheDevicesUntilCleared) {
     EXPECT_EQ(plat::joypad_state(), 0);
 }
 
+TEST_F(InputTest, AQuickTapBetweenTwoPumpsReadsAsDownForOneFrame) {
+    // A press and release that both land between two frames must still be
+    // seen by the next frame, and only by that one.
+    auto key_event = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = SDL_SCANCODE_C;
+        e.key.keysym.sym = SDLK_c;
+        SDL_PushEvent(&e);
+    };
+    key_event(SDL_KEYDOWN);
+    key_event(SDL_KEYUP);
+    ASSERT_EQ(plat::process_messages(), 0);
+    uint8_t keys[256] = {};
+    plat::keyboard_state(keys);
+    EXPECT_EQ(keys['C'], 0x80);
+    ASSERT_EQ(plat::process_messages(), 0);
+    plat::keyboard_state(keys);
+    EXPECT_EQ(keys['C'], 0);
+}
+
 }  // namespace
