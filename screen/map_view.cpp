@@ -42,7 +42,11 @@ int map_chip_first(int tileset, int layer) {
 
 int map_tileset() { return dungeon_no_valid(dungeon_no) ? dungeon_def_table[dungeon_no].tileset : 0; }
 
-void draw_map_chips(int first_col, int first_row, int ox, int oy, int layer) {
+namespace {
+
+// The window's chips; a cell lying wholly inside `hidden` (drawn over by the
+// lit layer anyway) is left out.
+void draw_chips(int first_col, int first_row, int ox, int oy, int layer, const view_rect* hidden) {
     while (std::abs(ox) > view_cell) {
         if (ox < 0) {
             ox += view_cell;
@@ -61,15 +65,29 @@ void draw_map_chips(int first_col, int first_row, int ox, int oy, int layer) {
             --first_row;
         }
     }
+    const int left = ox - 96, top = oy - 112;
     int cells[view_rows][view_cols];
     for (int r = 0; r < view_rows; ++r)
         for (int c = 0; c < view_cols; ++c) {
             const int x = first_col + c, y = first_row + r;
-            cells[r][c] = cell_in_map(x, y) ? floor_map[x][y].terrain : -1;
+            int v = cell_in_map(x, y) ? floor_map[x][y].terrain : -1;
+            if (hidden) {
+                const int sx = left + view_cell * c, sy = top + view_cell * r;
+                if (sx >= hidden->x1 && sx + view_cell <= hidden->x2 && sy >= hidden->y1 &&
+                    sy + view_cell <= hidden->y2)
+                    v = -1;
+            }
+            cells[r][c] = v;
         }
     const int first = map_chip_first(map_tileset(), layer);
-    plat::draw_tile_map(ox - 96, oy - 112, &cells[0][0], view_cols, view_rows, view_cell, view_cell,
-                        &graphic_table[first], terrain_kinds, false);
+    plat::draw_tile_map(left, top, &cells[0][0], view_cols, view_rows, view_cell, view_cell, &graphic_table[first],
+                        terrain_kinds, false);
+}
+
+}  // namespace
+
+void draw_map_chips(int first_col, int first_row, int ox, int oy, int layer) {
+    draw_chips(first_col, first_row, ox, oy, layer, nullptr);
 }
 
 void draw_map_layer(int centre_x, int centre_y, int ox, int oy, int layer) {
@@ -128,7 +146,12 @@ int handle_of(int graphic_id) {
 void base_update(tas_task*) {
     if (!player) return;
     const int ox = view_ox(), oy = view_oy();
-    draw_map_layer(player->x, player->y, ox, oy, 0);
+    // The unlit layer under the lit area would be drawn over at once: the
+    // cells wholly inside it are left out, which changes no pixel.
+    clip_to_view(ox, oy);
+    const view_rect lit = lit_cache;
+    clip_reset();
+    draw_chips(player->x - 6, player->y - 5, ox, oy, 0, &lit);
     clip_to_view(ox, oy);
     draw_map_layer(player->x, player->y, ox, oy, 1);
     clip_reset();
