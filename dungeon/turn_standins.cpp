@@ -19,11 +19,6 @@
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 
-// ---- the map view's scroll ----
-__attribute__((weak)) int view_dx = 0;
-__attribute__((weak)) int view_dy = 0;
-__attribute__((weak)) int view_px = 0;
-
 // ---- functions of the damage rules, the turn's end and the moves ----
 
 __attribute__((weak)) void gain_experience() {}
@@ -57,11 +52,6 @@ __attribute__((weak)) void turn_end() {
     if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 0;
     turn_upkeep();
     mark_seen();
-}
-
-__attribute__((weak)) void player_attack_or_talk(tas_task* task) {
-    if (player) player->action[0] = plan_attack;
-    tas_send(nullptr, task, msg_action_done, nullptr, 0);
 }
 
 namespace {
@@ -121,39 +111,6 @@ void reply_at_update(tas_task* t) {
     tas_send(t, t->parent, reply, nullptr, 0);
 }
 
-// A step of one cell when the cell is free and reachable, as the player's
-// step does it (no cutting of corners); a refused step uses no turn.
-bool standin_step(const int dir[2]) {
-    if (!player) return false;
-    const int dx = dir[0], dy = dir[1];
-    player->dir[0][0] = dx;
-    player->dir[0][1] = dy;
-    if (player->ability[ab_paralysis] != 0) return false;
-    const int x = player->x, y = player->y;
-    if (!cell_walkable(player, x + dx, y + dy) || !cell_walkable(player, x, y + dy) ||
-        !cell_walkable(player, x + dx, y))
-        return false;
-    if (chara_at(x + dx, y + dy, player)) return false;
-    player->action[0] = plan_move;
-    player->x += dx;
-    player->y += dy;
-    player->move[0][0] = dx;
-    player->move[0][1] = dy;
-    return true;
-}
-
-void move_create(tas_task* t) {
-    int dir[2] = {0, 0};
-    if (t->data) std::memcpy(dir, t->data, sizeof dir);
-    if (!standin_step(dir)) tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
-}
-
-void dash_create(tas_task* t) {
-    int dir[2] = {0, 0};
-    if (t->data) std::memcpy(dir, t->data, sizeof dir);
-    standin_step(dir);
-}
-
 // The floor intro: the floor shows at once and play begins.
 void floor_move_create(tas_task*) { fx_bright(0, 0, 0); }
 void floor_move_update(tas_task* t) {
@@ -163,12 +120,6 @@ void floor_move_update(tas_task* t) {
 }
 
 const tas_class standins[] = {
-    {0, move_create, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_move"},
-    {0, dash_create, reply_at_update<msg_closed_no_turn>, nullptr, nullptr, "tas_exe_dash"},
-    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_rest"},
-    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_sleep"},
-    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_auto"},
-    {0, nullptr, reply_at_update<msg_step_done>, nullptr, nullptr, "tas_exe_enemy_move"},
     {1, reply_at_create<msg_gather_done>, nullptr, nullptr, nullptr, "tas_ctr_object_gather"},
     {1, reply_at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "tas_ctr_enemy_trap"},
     {1, reply_at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "tas_ctr_timer_bomb"},

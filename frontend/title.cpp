@@ -377,9 +377,10 @@ void chara_put_update(tas_task* t) {
     draw_pic(chara_pics[chara].portrait, 2 * fade + 140, 0, true);
     d->fade = std::max(0, fade - 16 * frame_step);
 
+    // The heading and the plate stay at full brightness through the fade.
+    fx_bright(255, 255, 255);
     draw_pic("cg/chselect_txt.bmp", 0, 20, true);
     draw_pic(chara_pics[chara].plate, 0, 280, true);
-    fx_bright(255, 255, 255);
 }
 
 }  // namespace

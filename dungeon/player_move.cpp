@@ -1,0 +1,577 @@
+#include "dungeon/player_move.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "data/ability_def.h"
+#include "data/monster_def.h"
+#include "data/task_registry.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/turn_ctl.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
+#include "engine/shell.h"
+#include "frontend/replay_log.h"
+#include "screen/log_window.h"
+
+// ---- monster planning and targeting (stand-ins in monster_plan_standin.cpp) ----
+void monsters_plan_turn();
+void monster_think(chara* c);
+void monster_pick_target(chara* c);
+bool chara_is_player_side(const chara* c);
+
+// ---- reached when built (null until then) ----
+// The action framework's start of an action task with its effect class.
+void act_start(tas_task* parent, chara* actor, const tas_class* action, const tas_class* effect)
+    __attribute__((weak));
+// The fading part of a bar about to be lost (bar 1: MP).
+void fx_bar_drain(const chara* attacker, const chara* target, int amount, int bar) __attribute__((weak));
+
+int view_dx = 0;
+int view_dy = 0;
+int view_px = 0;
+
+namespace {
+
+// The classes each skill starts, by name, with the line that follows the
+// user's name in the log when a monster uses it in sight. Row 70 stands for
+// the player's mimicked skill.
+struct skill_start_row {
+    const char* action;
+    const char* effect;
+    const char* use_message;  // CP932, "" for none
+};
+constexpr int skill_start_count = 92;
+const skill_start_row skill_start[skill_start_count] = {
+    {"tas_exe_act_atnormal", "tas_exe_eff_normalat", ""},  // 0
+    {"tas_exe_act_abareru", "tas_exe_eff_normalat", ""},  // 1
+    {"tas_exe_act_fireball1", "tas_exe_eff_fire1", ""},  // 2
+    {"tas_exe_act_fireball2", "tas_exe_eff_fire2", ""},  // 3
+    {"tas_exe_act_fireball3", "tas_exe_eff_fire3", ""},  // 4
+    {"tas_exe_act_me", "tas_exe_eff_bomb", ""},  // 5
+    {"tas_exe_act_skill_front", "tas_exe_eff_confuse", ""},  // 6
+    {"tas_exe_act_meteo", "tas_exe_act_meteo_one", ""},  // 7
+    {"tas_exe_act_firebarn", nullptr, ""},  // 8
+    {"tas_exe_act_roomatack", "tas_exe_eff_fire1", ""},  // 9
+    {"tas_exe_act_roomatack", "tas_exe_eff_fire2", ""},  // 10
+    {"tas_exe_act_skill_front", "tas_exe_eff_pickgold", ""},  // 11
+    {"tas_exe_act_skill_front", "task_exe_eff_c_place", ""},  // 12
+    {"tas_exe_act_skill_front", "tas_exe_eff_fukitobasi", ""},  // 13
+    {"tas_exe_act_me", "tas_exe_eff_senpuku", ""},  // 14
+    {"tas_exe_act_me", "tas_exe_eff_breakwall", ""},  // 15
+    {"tas_exe_act_skill_front", "tas_exe_eff_stan", ""},  // 16
+    {"tas_exe_act_thunder", "tas_exe_eff_thunder", ""},  // 17
+    {"tas_exe_act_magicarrow", "tas_exe_eff_iron_arrow", ""},  // 18
+    {"tas_exe_act_me", "tas_exe_eff_recovery1", ""},  // 19
+    {"tas_exe_act_me", "tas_exe_eff_recovery2", ""},  // 20
+    {"tas_exe_act_me", "tas_exe_eff_recovery3", ""},  // 21
+    {"tas_exe_act_me", "tas_exe_eff_powdef", ""},  // 22
+    {"tas_exe_act_me", "tas_exe_eff_magdef", ""},  // 23
+    {"tas_exe_act_skill_front", "tas_exe_eff_sleep", ""},  // 24
+    {"tas_exe_act_me", "tas_exe_eff_power_rize", ""},  // 25
+    {"tas_exe_act_me", "tas_exe_eff_magic_rize", ""},  // 26
+    {"tas_exe_act_skill_front", "tas_exe_eff_poison", ""},  // 27
+    {"tas_exe_act_dash", "tas_exe_eff_normalat", ""},  // 28
+    {"tas_exe_act_skill_front", "tas_exe_eff_tukitobasi", ""},  // 29
+    {"tas_exe_act_me", "tas_exe_eff_mpbarrier", ""},  // 30
+    {"tas_exe_act_me", "tas_exe_eff_warp", ""},  // 31
+    {"tas_exe_act_me", "tas_exe_eff_doll_sk", ""},  // 32
+    {"tas_exe_act_me", "tas_exe_eff_power_stock", ""},  // 33
+    {"tas_exe_act_me", "tas_exe_eff_lightbarrier", ""},  // 34
+    {"tas_exe_act_skill_front", "tas_exe_eff_bougyomusi", ""},  // 35
+    {"tas_exe_act_skill_front", "tas_exe_eff_power_down_skill", ""},  // 36
+    {"tas_exe_act_skill_front", "tas_exe_eff_magic_down_skill", ""},  // 37
+    {"tas_exe_act_darkfire", "tas_exe_eff_darkfire", ""},  // 38
+    {"tas_exe_act_skill_front", "task_exe_eff_hp_stolen", ""},  // 39
+    {"tas_exe_act_skill_front", "task_exe_eff_mp_stolen", ""},  // 40
+    {"tas_exe_act_meteo", "tas_exe_act_darkmeteo_one", ""},  // 41
+    {"tas_exe_act_skill_front", "task_exe_eff_mpdamage", "はＭＰに攻撃した。"},  // 42
+    {"tas_exe_act_me", "tas_exe_eff_dualmove", ""},  // 43
+    {"tas_exe_act_skill_front", "tas_exe_eff_fusyoku", "は腐った液を吐いた。"},  // 44
+    {"tas_exe_act_spell", "tas_exe_eff_all_rize", "はライズの魔法を使った。"},  // 45
+    {"tas_exe_act_spell", "tas_exe_eff_dualmove", "は倍速の魔法を使った。"},  // 46
+    {"tas_exe_act_spell", "tas_exe_eff_all_barrier", "はバリアの魔法を使った。"},  // 47
+    {"tas_exe_act_skill_front", "tas_exe_eff_eatitem", ""},  // 48
+    {"tas_exe_act_randamarrow_enemy", nullptr, ""},  // 49
+    {"tas_exe_act_normalarrow_enemy", nullptr, ""},  // 50
+    {"tas_exe_act_silverarrow_enemy", nullptr, ""},  // 51
+    {"tas_exe_act_statusarrow_enemy", nullptr, ""},  // 52
+    {"tas_exe_act_pentarrow_enemy", nullptr, ""},  // 53
+    {"tas_exe_act_ironarrow_enemy", nullptr, ""},  // 54
+    {"tas_exe_act_firearrow_enemy", nullptr, ""},  // 55
+    {"tas_exe_act_skill_front", "tas_exe_eff_equipitem_blow", "はアイテムを狙って攻撃した。"},  // 56
+    {"tas_exe_act_downgrass_enemy", nullptr, ""},  // 57
+    {"tas_exe_act_skill_front", "tas_exe_eff_enemy_curese_object", "の目が妖しく光った。"},  // 58
+    {"tas_exe_act_skill_front", "tas_exe_eff_enemy_curese_object2", "の目が妖しく光った。"},  // 59
+    {"tas_exe_act_pick_throw_enemy", nullptr, ""},  // 60
+    {"tas_exe_act_gather_throw_enemy", nullptr, ""},  // 61
+    {"tas_exe_act_gather_throw_all_enemy", nullptr, ""},  // 62
+    {"tas_exe_act_me", "tas_exe_eff_arearecovery", ""},  // 63
+    {"tas_exe_act_skill_front", "tas_exe_eff_recovery1", ""},  // 64
+    {"tas_exe_act_me", "tas_exe_eff_callfriend", "は仲間を呼んだ。"},  // 65
+    {"tas_exe_act_skill_front", "tas_exe_eff_charm", ""},  // 66
+    {"tas_exe_act_me", "tas_exe_eff_gatheritem", ""},  // 67
+    {"tas_exe_act_me", "tas_exe_eff_dropeatitem", ""},  // 68
+    {"tas_exe_act_skill_noriuturi", "tas_exe_eff_noriuturi", ""},  // 69
+    {nullptr, nullptr, ""},  // 70
+    {"tas_exe_act_me", "tas_exe_eff_wanamie", ""},  // 71
+    {"tas_exe_act_me", "tas_exe_eff_itembreak", ""},  // 72
+    {"tas_exe_act_me", "tas_exe_eff_itemcomposition", ""},  // 73
+    {"tas_exe_act_me", "tas_exe_eff_kyomupower", ""},  // 74
+    {"tas_exe_act_me", "tas_exe_eff_magiccounter", ""},  // 75
+    {"tas_exe_act_me", "tas_exe_eff_meisou", ""},  // 76
+    {"tas_exe_act_me", "tas_exe_eff_concentrate", ""},  // 77
+    {"tas_exe_act_roomatack", "tas_exe_eff_panic", ""},  // 78
+    {"tas_exe_act_magicarrow", "tas_exe_eff_puti_arrow", ""},  // 79
+    {"tas_exe_act_me", "tas_exe_eff_atack_burst", ""},  // 80
+    {"tas_exe_act_me", "tas_exe_eff_magic_burst", ""},  // 81
+    {"tas_exe_act_me", "tas_exe_eff_boss", ""},  // 82
+    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_toumei", "は全体透明化の魔法を使った。"},  // 83
+    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_dualmove", "は全体倍速化の魔法を使った。"},  // 84
+    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_lightbarrier", "は全体光の壁の魔法を使った。"},  // 85
+    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_level_up1", "は全体レベルアップの魔法を使った。"},  // 86
+    {"tas_exe_act_me", "tas_exe_eff_egg_throw", ""},  // 87
+    {"tas_exe_act_me", "tas_exe_eff_bomb_one_throw", ""},  // 88
+    {"tas_exe_act_me", "tas_exe_eff_star_throw", ""},  // 89
+    {"tas_exe_act_gather_throw_all_enemy", nullptr, ""},  // 90
+    {"tas_exe_act_me", "tas_exe_eff_bunsin", ""},  // 91
+};
+
+const char* const keeper_titles[2] = {"店主", "店主妹"};
+
+bool is_diagonal(int dx, int dy) { return dx != 0 && dy != 0; }
+
+bool near_player(const chara* c) {
+    return c->x >= player->x - 1 && c->x <= player->x + 1 && c->y >= player->y - 1 && c->y <= player->y + 1;
+}
+
+int species_of(const chara* c) {
+    const monster_def* d = chara_species(c);
+    return d ? d->id : -1;
+}
+
+// The shop's keepers while they are not hostile. Until the shop's state is
+// built every keeper counts as peaceful and the shop as open.
+bool keeper_peaceful(const chara* c) {
+    const int s = species_of(c);
+    return s == mon_shopkeeper || s == mon_shop_sister;
+}
+
+void set_facing(chara* c, int dx, int dy) {
+    c->dir[0][0] = dx;
+    c->dir[0][1] = dy;
+}
+
+void set_view(int dx, int dy) {
+    view_dx = dx;
+    view_dy = dy;
+}
+
+void slide_start_always() { view_px = 64 - 4 * frame_step; }
+
+// ---- step tasks ----
+
+void step_anim_update(tas_task* t) {
+    view_px -= 4 * frame_step;
+    if (view_px > 0) return;
+    view_px = 0;
+    tas_send(t, t->parent, msg_step_done, nullptr, 0);
+}
+
+void blob_dir(const tas_task* t, int d[2]) {
+    d[0] = d[1] = 0;
+    if (t->data) std::memcpy(d, t->data, 2 * sizeof(int));
+}
+
+void move_create(tas_task* t) {
+    int d[2];
+    blob_dir(t, d);
+    if (!player || !player_step(d[0], d[1])) {
+        tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+        return;
+    }
+    monsters_plan_turn();
+    set_view(player->dir[0][0], player->dir[0][1]);
+    view_slide_start();
+}
+
+void skip_turn_create(tas_task*) {
+    monsters_plan_turn();
+    set_view(0, 0);
+    view_slide_start();
+}
+
+void auto_create(tas_task* t) {
+    if (!player) return;
+    monster_think(player);
+    const int a = player->action[player->step & 1];
+    if (a == plan_attack) {
+        tas_pause(t);
+        chara_use_skill(t, player, 0);
+        return;
+    }
+    monsters_plan_turn();
+    if (a == plan_move && player->ability[ab_paralysis] == 0) {
+        set_facing(player, player->move[0][0], player->move[0][1]);
+        set_view(player->move[0][0], player->move[0][1]);
+    } else {
+        set_view(0, 0);
+    }
+    view_slide_start();
+}
+
+void auto_message(tas_msg* m) {
+    if (m->type != msg_action_done) return;
+    tas_task* t = m->target;
+    tas_kill(m->sender);
+    gain_experience();
+    monsters_plan_turn();
+    set_view(0, 0);
+    slide_start_always();
+    tas_resume(t);
+}
+
+// Can the character pay for the skill of a planned attack (1) or special (2)?
+bool can_pay(const chara* c, int action) {
+    const monster_def* d = chara_species(c);
+    const int skill = d ? (action == plan_attack ? d->attack_skill : d->special_skill) : 0;
+    if (c->mp < skill_mp_cost(skill, c)) return false;
+    if (c->ability[ab_skill_sealed] != 0 && c->ability[ab_skill_seal_immune] == 0 && skill != 0) return false;
+    return true;
+}
+
+bool acts(const chara* c, int action) {
+    if (action == plan_attack || action == plan_special) return can_pay(c, action);
+    return action != plan_none && action != plan_wait;
+}
+
+void rest_create(tas_task* t) {
+    player_ext* pe = chara_pext(player);
+    if (!pe) return;
+    const uint8_t held = t->data ? *static_cast<const uint8_t*>(t->data) : 0;
+    if (pe->rest_flags[1] && held == 1) {
+        // Refused until rest is pressed anew.
+        tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+        return;
+    }
+    pe->rest_flags[1] = 0;
+    monsters_plan_turn();
+    if (!rest_watch_acting()) {
+        // A quiet rest passes without animation.
+        pe->rest_flags[0] = 0;
+        fast_move_flag = 1;
+        tas_send(t, t->parent, msg_step_done, nullptr, 0);
+    } else {
+        // The first sight of an acting monster ends a held rest.
+        if (pe->rest_flags[0] == 0) pe->rest_flags[1] = 1;
+        pe->rest_flags[0] = 1;
+        set_view(0, 0);
+        view_slide_start();
+    }
+    if (pe->hurt_this_turn) pe->rest_flags[1] = 1;
+}
+
+// ---- the dash: every step is a whole turn, relayed here ----
+
+void dash_update(tas_task* t) {
+    player_ext* pe = chara_pext(player);
+    if (!pe || !t->data) return;
+    pe->logged_this_turn = 0;
+    int* dir = static_cast<int*>(t->data);
+    if (!player_step_corridor(dir)) {
+        tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+        return;
+    }
+    fast_move_flag = 1;
+    monsters_plan_turn();
+    tas_pause(t);
+    const uint8_t dash_mode = 1;
+    turn_stage_create(t, "tas_ctr_object_gather", tas_state_active, &dash_mode, 1);
+}
+
+void dash_message(tas_msg* m) {
+    tas_task* self = m->target;
+    const int type = m->type;
+    // Every reply but the log window's comes from a stage that is done.
+    if (type != msg_log_read_1 && type != msg_log_read_2 && type != msg_log_read_3) tas_kill(m->sender);
+    switch (type) {
+    case msg_gather_done:
+        turn_stage_create(self, "tas_ctr_enemy_trap", tas_state_active, nullptr, 0);
+        break;
+    case msg_enemy_trap_done:
+        turn_stage_create(self, "tas_ctr_timer_bomb", tas_state_active, nullptr, 0);
+        break;
+    case msg_timer_bomb_done:
+        bombcheck_start(self, msg_bombcheck_done_1);
+        break;
+    case msg_bombcheck_done_1:
+        divisioncheck_start(self, msg_splitcheck_done_1);
+        break;
+    case msg_splitcheck_done_1:
+        levelupcheck_start(self, msg_levelupcheck_done_1);
+        break;
+    case msg_levelupcheck_done_1:
+        log_flush(self, msg_log_read_1);
+        break;
+    case msg_log_read_1:
+        turn_stage_create(self, "tas_ctr_dnenemyatack", tas_state_exempt, nullptr, 0);
+        break;
+    case msg_enemy_attacks_done:
+        bombcheck_start(self, msg_bombcheck_done_2);
+        break;
+    case msg_bombcheck_done_2:
+        divisioncheck_start(self, msg_splitcheck_done_2);
+        break;
+    case msg_splitcheck_done_2:
+        levelupcheck_start(self, msg_levelupcheck_done_2);
+        break;
+    case msg_levelupcheck_done_2:
+        log_flush(self, msg_log_read_2);
+        break;
+    case msg_log_read_2:
+        room_entry_check();
+        turn_end();
+        bombcheck_start(self, msg_bombcheck_done_3);
+        break;
+    case msg_bombcheck_done_3:
+        divisioncheck_start(self, msg_splitcheck_done_3);
+        break;
+    case msg_splitcheck_done_3:
+        levelupcheck_start(self, msg_levelupcheck_done_3);
+        break;
+    case msg_levelupcheck_done_3:
+        log_flush(self, msg_log_read_3);
+        break;
+    case msg_log_read_3: {
+        tas_resume(self);
+        player_ext* pe = chara_pext(player);
+        if (pe) pe->turn += 1;
+        // The dash ends at the first turn that wrote to the log.
+        if (pe && pe->logged_this_turn == 0 && dash_may_continue()) break;  // next frame steps on
+        tas_send(self, self->parent, msg_closed_no_turn, nullptr, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool object_stops_beside(const floor_object* o) { return o->kind != obj_trap || o->known; }
+
+// Objects on the cell: beside = the test for the own and orthogonal cells,
+// else the test for the cell ahead (unknown traps count too while the player
+// senses traps).
+bool objects_stop(int x, int y, bool ahead_test) {
+    const int n = list_count(floor_object_list);
+    for (int i = 0; i < n; ++i) {
+        const floor_object* o = static_cast<const floor_object*>(list_get(floor_object_list, i));
+        if (!o || o->x != x || o->y != y) continue;
+        if (object_stops_beside(o)) return true;
+        if (ahead_test && player->ability[ab_sense_traps] != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const tas_class tas_exe_move = {0, move_create, step_anim_update, nullptr, nullptr, "tas_exe_move"};
+const tas_class tas_exe_rest = {0, rest_create, step_anim_update, nullptr, nullptr, "tas_exe_rest"};
+const tas_class tas_exe_sleep = {0, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_sleep"};
+const tas_class tas_exe_enemy_move = {0, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_enemy_move"};
+const tas_class tas_exe_auto = {0, auto_create, step_anim_update, nullptr, auto_message, "tas_exe_auto"};
+const tas_class tas_exe_dash = {0, nullptr, dash_update, nullptr, dash_message, "tas_exe_dash"};
+YP_REGISTER_CLASS(tas_exe_move);
+YP_REGISTER_CLASS(tas_exe_rest);
+YP_REGISTER_CLASS(tas_exe_sleep);
+YP_REGISTER_CLASS(tas_exe_enemy_move);
+YP_REGISTER_CLASS(tas_exe_auto);
+YP_REGISTER_CLASS(tas_exe_dash);
+
+void view_slide_start() {
+    view_px = 64 - 4 * frame_step;
+    if (replay_state == 1 && replay_fast) view_px = 0;
+}
+
+bool rest_watch_acting() {
+    player_ext* pe = chara_pext(player);
+    if (!pe) return false;
+    const int n = list_count(chara_list);
+    for (int i = 0; i < n; ++i) {
+        const chara* c = static_cast<const chara*>(list_get(chara_list, i));
+        if (!c || chara_is_player_side(c)) continue;
+        if (c->ability[ab_sleep] != 0 || c->ability[ab_paralysis] != 0) continue;
+        if (c->ability[ab_invisible] != 0 && player->ability[ab_see_invisible] == 0) continue;
+        if (keeper_peaceful(c)) continue;
+        if (!acts(c, c->action[0]) && !acts(c, c->action[1])) continue;
+        if (near_player(c)) pe->rest_flags[1] = 1;
+        if (in_player_area(c->x, c->y)) return true;
+    }
+    return false;
+}
+
+bool in_player_area(int x, int y) {
+    if (!player) return false;
+    const int r = room_at(player->x, player->y);
+    if (r < 0) return x >= player->x - 1 && x <= player->x + 1 && y >= player->y - 1 && y <= player->y + 1;
+    const room& rm = room_table[r];
+    return x >= rm.x1 - 1 && x <= rm.x2 + 1 && y >= rm.y1 - 1 && y <= rm.y2 + 1;
+}
+
+bool player_step(int dx, int dy) {
+    if (!player) return false;
+    set_facing(player, dx, dy);
+    const int ox = player->x, oy = player->y;
+    const int nx = ox + dx, ny = oy + dy;
+    if (player->ability[ab_paralysis] != 0) return false;
+    // No step cuts a corner.
+    if (!cell_walkable(player, nx, ny) || !cell_walkable(player, ox, ny) || !cell_walkable(player, nx, oy))
+        return false;
+    chara* other = chara_at(nx, ny, player);
+    if (other && other->ability[ab_charm] == 0) return false;
+    player->action[0] = plan_move;
+    player->x = nx;
+    player->y = ny;
+    player->move[0][0] = dx;
+    player->move[0][1] = dy;
+    if (!other) return true;
+
+    // A charmed ally swaps places; its slide shows in the second half.
+    other->x = ox;
+    other->y = oy;
+    other->action[0] = plan_wait;
+    other->action[1] = plan_move;
+    other->dir[1][0] = other->move[1][0] = -dx;
+    other->dir[1][1] = other->move[1][1] = -dy;
+    other->last_act_step = 0;
+    if (!other->target) monster_pick_target(other);
+    if (!other->target) {
+        other->last_move_step = 1;
+        return true;
+    }
+    other->last_move_step = 0;
+    other->dir[0][0] = other->move[0][0] = dx;
+    other->dir[0][1] = other->move[0][1] = dy;
+    other->target = player;
+    other->goal_x = player->x;
+    other->goal_y = player->y;
+    return true;
+}
+
+bool player_step_corridor(int dir[2]) {
+    const bool r = player_step(dir[0], dir[1]);
+    if (!player) return r;
+    const int x = player->x, y = player->y;
+    const int fx = player->dir[0][0], fy = player->dir[0][1];
+    if (room_at(x, y) >= 0 || is_diagonal(fx, fy) || cell_walkable(player, x + fx, y + fy)) return r;
+    const bool first = cell_walkable(player, x + fy, y + fx);
+    const bool second = cell_walkable(player, x - fy, y - fx);
+    int nx = 0, ny = 0;
+    if (first && !second) {
+        nx = fy;
+        ny = fx;
+    } else if (second && !first) {
+        nx = -fy;
+        ny = -fx;
+    } else {
+        return r;
+    }
+    set_facing(player, nx, ny);
+    dir[0] = nx;
+    dir[1] = ny;
+    return r;
+}
+
+bool dash_may_continue() {
+    if (!player) return false;
+    const int x = player->x, y = player->y;
+    const int mx = player->move[0][0], my = player->move[0][1];
+    const int fx = player->dir[0][0], fy = player->dir[0][1];
+    const int r0 = room_at(x, y);
+    if (r0 >= 0 && room_at(x - mx, y - my) < 0) return false;  // just entered a room
+    if (player->ability[ab_confusion] != 0) return false;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            // Skip the cells behind.
+            if (dx == -mx && dy == -my) continue;
+            if (mx == 0 && my != 0 && dy == -my) continue;
+            if (my == 0 && mx != 0 && dx == -mx) continue;
+            if (mx != 0 && my != 0 && ((dx == -mx && dy == 0) || (dx == 0 && dy == -my))) continue;
+            const int cx = x + dx, cy = y + dy;
+            if (const chara* c = chara_at(cx, cy, player)) {
+                if (c->ability[ab_invisible] == 0 || player->ability[ab_see_invisible] != 0) return false;
+            }
+            const bool ahead = dx == fx && dy == fy;
+            if (ahead && objects_stop(cx, cy, true)) return false;
+            if (dx != 0 && dy != 0) continue;
+            if (objects_stop(cx, cy, false)) return false;
+            const int r = room_at(cx, cy);
+            if (ahead) {
+                if (r0 < 0 && r >= 0) return false;                               // a room ahead
+                if (r0 >= 0 && r < 0 && cell_walkable(player, cx, cy)) return false;  // an exit ahead
+            } else if (dx != 0 || dy != 0) {
+                // An exit, a branch or an opening beside.
+                if (cell_walkable(player, cx, cy) && (r0 < 0 || r < 0)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void player_attack_or_talk(tas_task* task) {
+    if (!player) return;
+    chara* c = chara_at(player->x + player->dir[0][0], player->y + player->dir[0][1], player);
+    const tas_class* pay = tas_class_by_name("tas_ctr_shop_pay");
+    if (c && pay && keeper_peaceful(c)) {
+        const char* title = keeper_titles[species_of(c) == mon_shop_sister ? 1 : 0];
+        tas_create(task, pay, tas_state_active, title, static_cast<int>(std::strlen(title)) + 1);
+        return;
+    }
+    player->action[0] = plan_attack;
+    chara_use_skill(task, player, 0);
+}
+
+void chara_use_skill(tas_task* task, chara* c, int skill) {
+    if (!c) {
+        tas_send(nullptr, task, msg_action_done, nullptr, 0);
+        return;
+    }
+    const bool in_sight = in_player_area(c->x, c->y);
+    const int cost = skill_mp_cost(skill, c);
+    const bool sealed = c->ability[ab_skill_sealed] != 0 && c->ability[ab_skill_seal_immune] == 0 && skill != 0;
+    if (c->mp < cost || sealed) {
+        c->action[c->step & 1] = plan_wait;
+        if (in_sight && !c->fail_msg_shown) {
+            c->fail_msg_shown = 1;
+            char line[512];
+            std::snprintf(line, sizeof line, "%sは何かをしようとしたができなかった。", chara_name(c));
+            log_add(line);
+        }
+        tas_send(nullptr, task, msg_action_done, nullptr, 0);
+        return;
+    }
+    if (fx_bar_drain) fx_bar_drain(c, c, cost, 1);
+    c->mp -= cost;
+    const skill_start_row* row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
+    if (c->kind == chara_monster && row && row->use_message[0] && in_sight) {
+        char line[512];
+        std::snprintf(line, sizeof line, "%s%s", chara_name(c), row->use_message);
+        log_add(line);
+    }
+    if (skill == 70) {
+        const player_ext* pe = chara_pext(player);
+        skill = pe ? pe->mimic_skill : 0;
+        row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
+    }
+    const tas_class* action = row && row->action ? tas_class_by_name(row->action) : nullptr;
+    const tas_class* effect = row && row->effect ? tas_class_by_name(row->effect) : nullptr;
+    if (!action || !act_start) {
+        // The action is not built yet: the turn goes on as after it.
+        tas_send(nullptr, task, msg_action_done, nullptr, 0);
+        return;
+    }
+    act_start(task, c, action, effect);
+}

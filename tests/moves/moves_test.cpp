@@ -1,0 +1,522 @@
+// The player's moves on small hand-drawn floors: steps and swaps, the rest
+// and the held rest, the dash along corridors with where it stops, and the
+// slide of the view over frames, each with the cells and the turn counter
+// checked.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/ability_def.h"
+#include "data/monster_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/player_move.h"
+#include "dungeon/turn_ctl.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
+#include "engine/shell.h"
+#include "frontend/replay_log.h"
+#include "screen/log_window.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr int origin_x = 20;
+constexpr int origin_y = 20;
+
+// What the turn controller would be: takes every reply, kills its sender.
+struct reply_seen {
+    int type;
+    int frame;
+};
+std::vector<reply_seen> replies;
+int frame_no = 0;
+void parent_message(tas_msg* m) {
+    replies.push_back({m->type, frame_no});
+    tas_kill(m->sender);
+}
+const tas_class fake_turn = {1, nullptr, nullptr, nullptr, parent_message, "test_fake_turn"};
+
+// A floor drawn in text, top-left cell at (origin_x, origin_y):
+//   '#' wall, '.' corridor, 'R' room floor (each connected block of 'R' is a
+//   room, its bounding box the rectangle), '~' water, '@' the player on a
+//   corridor, 'A' the player on room floor, 'E' a corridor cell and 'F' a
+//   room cell where a test expects the player to end, 'M' a monster on a
+//   corridor, 'i' an item on a corridor, 't' a known trap, 'u' an unknown
+//   trap (both on corridor), 'c' a charmed monster on room floor.
+class Moves : public yptest::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        tas_init_lists();
+        replies.clear();
+        frame_no = 0;
+        frame_step = 1;
+        replay_state = 0;
+        replay_fast = 0;
+        rules_version = 2;
+        chara_list = list_new_default();
+        floor_object_list = list_new_default();
+        bag_list = list_new_default();
+        player = player_new();
+        chara_list_add(player);
+        turn = tas_create(nullptr, &fake_turn, tas_state_exempt, nullptr, 0);
+        // The log window, so that a turn's log can be paged and answered.
+        tas_create(nullptr, &tas_scr_textput, tas_state_active, nullptr, 0);
+        for (auto& col : floor_map)
+            for (auto& c : col) c.terrain = ter_wall;
+        for (auto& r : room_table) r.kind = room_unused;
+    }
+    void TearDown() override {
+        tas_free_lists();
+        log_window_task = nullptr;
+        while (list_count(chara_list) > 0) {
+            chara* c = static_cast<chara*>(list_pop_last(chara_list));
+            if (c != player) chara_free(c);
+        }
+        chara_free(player);
+        player = nullptr;
+        list_free(chara_list);
+        chara_list = nullptr;
+        while (list_count(floor_object_list) > 0)
+            floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
+        list_free(floor_object_list);
+        floor_object_list = nullptr;
+        list_free(bag_list);
+        bag_list = nullptr;
+        turn_stage_substitutes_clear();
+        fast_move_flag = 0;
+        view_px = view_dx = view_dy = 0;
+    }
+
+    chara* add_monster(int x, int y) {
+        chara* m = monster_new(1);
+        m->x = x;
+        m->y = y;
+        chara_list_add(m);
+        return m;
+    }
+    void add_object(floor_object* o, int x, int y) {
+        o->x = x;
+        o->y = y;
+        list_append(floor_object_list, o);
+    }
+
+    void draw(const std::vector<std::string>& rows) {
+        const int h = static_cast<int>(rows.size());
+        std::vector<std::vector<int>> room_id(h);
+        for (int y = 0; y < h; ++y) room_id[y].assign(rows[y].size(), -1);
+        auto is_room = [&](int x, int y) {
+            if (y < 0 || y >= h || x < 0 || x >= static_cast<int>(rows[y].size())) return false;
+            char ch = rows[y][x];
+            return ch == 'R' || ch == 'A' || ch == 'F' || ch == 'c';
+        };
+        int rooms = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+                const char ch = rows[y][x];
+                const int cx = origin_x + x, cy = origin_y + y;
+                if (ch == '#') continue;
+                floor_map[cx][cy].terrain = ch == '~' ? ter_water : is_room(x, y) ? ter_floor : ter_corridor;
+                if (ch == '@' || ch == 'A') {
+                    player->x = cx;
+                    player->y = cy;
+                }
+                if (ch == 'E' || ch == 'F') {
+                    end_x = cx;
+                    end_y = cy;
+                }
+                if (ch == 'M') add_monster(cx, cy);
+                if (ch == 'c') add_monster(cx, cy)->ability[ab_charm] = 5;
+                if (ch == 'i') add_object(item_object_new(0), cx, cy);
+                if (ch == 't' || ch == 'u') {
+                    floor_object* o = trap_object_new(0);
+                    o->known = ch == 't';
+                    add_object(o, cx, cy);
+                }
+                if (is_room(x, y) && room_id[y][x] < 0) {
+                    // Flood the block and take its bounding box.
+                    room& r = room_table[rooms];
+                    r.kind = room_normal;
+                    r.x1 = r.x2 = cx;
+                    r.y1 = r.y2 = cy;
+                    std::vector<std::pair<int, int>> todo{{x, y}};
+                    room_id[y][x] = rooms;
+                    while (!todo.empty()) {
+                        auto [px, py] = todo.back();
+                        todo.pop_back();
+                        r.x1 = std::min(r.x1, origin_x + px);
+                        r.x2 = std::max(r.x2, origin_x + px);
+                        r.y1 = std::min(r.y1, origin_y + py);
+                        r.y2 = std::max(r.y2, origin_y + py);
+                        for (auto [ax, ay] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+                            if (is_room(ax, ay) && room_id[ay][ax] < 0) {
+                                room_id[ay][ax] = rooms;
+                                todo.push_back({ax, ay});
+                            }
+                    }
+                    ++rooms;
+                }
+            }
+        }
+        player_ext* pe = chara_pext(player);
+        pe->last_room = room_at(player->x, player->y);
+    }
+
+    void frame() {
+        ++frame_no;
+        tas_run_frame();
+    }
+    // Frames until the parent got a reply (at most n).
+    bool run_until_reply(int n = 600) {
+        for (int i = 0; i < n && replies.empty(); ++i) frame();
+        return !replies.empty();
+    }
+    int turns() const { return chara_pext(player)->turn; }
+
+    tas_task* turn = nullptr;
+    int end_x = -1, end_y = -1;
+};
+
+// ---- steps ----
+
+TEST_F(Moves, StepsGoWhereTheFloorAllowsAndNeverCutACorner) {
+    struct step_case {
+        const char* what;
+        std::vector<std::string> map;
+        int dx, dy;
+        bool ok;
+        bool paralysed;
+    };
+    const std::vector<step_case> cases = {
+        {"open step", {"#####", "#A.E#", "#####"}, 1, 0, true, false},
+        {"into a wall", {"####", "#A.#", "####"}, 0, -1, false, false},
+        {"diagonal past a wall corner", {"####", "#A.#", "##.#", "####"}, 1, 1, false, false},
+        {"diagonal through open cells", {"####", "#A.#", "#.E#", "####"}, 1, 1, true, false},
+        {"into water", {"####", "#A~#", "####"}, 1, 0, false, false},
+        {"into a monster", {"#####", "#AM.#", "#####"}, 1, 0, false, false},
+        {"paralysed", {"#####", "#A.E#", "#####"}, 1, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        draw(c.map);
+        player->ability[ab_paralysis] = c.paralysed ? 3 : 0;
+        const int x0 = player->x, y0 = player->y;
+        EXPECT_EQ(player_step(c.dx, c.dy), c.ok);
+        EXPECT_EQ(player->dir[0][0], c.dx);  // turned to the step either way
+        EXPECT_EQ(player->dir[0][1], c.dy);
+        if (c.ok) {
+            EXPECT_EQ(player->x, x0 + c.dx);
+            EXPECT_EQ(player->y, y0 + c.dy);
+            EXPECT_EQ(player->action[0], plan_move);
+            EXPECT_EQ(player->move[0][0], c.dx);
+            EXPECT_EQ(player->move[0][1], c.dy);
+        } else {
+            EXPECT_EQ(player->x, x0);
+            EXPECT_EQ(player->y, y0);
+        }
+    }
+}
+
+TEST_F(Moves, SteppingIntoACharmedAllySwapsTheTwo) {
+    draw({"######", "#RAcR#", "######"});
+    chara* ally = static_cast<chara*>(list_get(chara_list, 1));
+    const int px = player->x, py = player->y;
+    ASSERT_TRUE(player_step(1, 0));
+    EXPECT_EQ(player->x, px + 1);
+    EXPECT_EQ(player->y, py);
+    EXPECT_EQ(ally->x, px);
+    EXPECT_EQ(ally->y, py);
+    // The ally waits first and slides back in the second half of the turn.
+    EXPECT_EQ(ally->action[0], plan_wait);
+    EXPECT_EQ(ally->action[1], plan_move);
+    EXPECT_EQ(ally->move[1][0], -1);
+    EXPECT_EQ(ally->move[1][1], 0);
+    EXPECT_EQ(ally->dir[1][0], -1);
+    EXPECT_EQ(ally->last_act_step, 0);
+    if (!ally->target) {
+        EXPECT_EQ(ally->last_move_step, 1);
+    }
+}
+
+TEST_F(Moves, ARefusedMoveCostsNoTurnAndAStepSlidesTheViewOverFrames) {
+    draw({"######", "#@..#", "######"});
+    // Into the wall: refused at once.
+    int left[2] = {-1, 0};
+    tas_create(turn, &tas_exe_move, tas_state_active, left, sizeof left);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, msg_closed_no_turn);
+    EXPECT_EQ(player->x, origin_x + 1);
+
+    struct slide_case {
+        int step;
+        int first;     // view_px right after the step
+        int frames;    // frames until the reply
+    };
+    for (const slide_case& c : {slide_case{1, 60, 15}, slide_case{2, 56, 7}, slide_case{4, 48, 3}}) {
+        SCOPED_TRACE(c.step);
+        replies.clear();
+        frame_no = 0;
+        frame_step = c.step;
+        player->x = origin_x + 1;
+        int right[2] = {1, 0};
+        tas_create(turn, &tas_exe_move, tas_state_active, right, sizeof right);
+        EXPECT_EQ(player->x, origin_x + 2);  // the world changes at once
+        EXPECT_EQ(view_px, c.first);
+        EXPECT_EQ(view_dx, 1);
+        EXPECT_EQ(view_dy, 0);
+        int expect = c.first;
+        for (int f = 1; f < c.frames; ++f) {
+            frame();
+            expect -= 4 * c.step;
+            EXPECT_EQ(view_px, expect) << "frame " << f;
+            EXPECT_TRUE(replies.empty());
+        }
+        frame();
+        EXPECT_EQ(view_px, 0);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].type, msg_step_done);
+        EXPECT_EQ(replies[0].frame, c.frames);
+    }
+    frame_step = 1;
+
+    // Fast playback skips the slide.
+    replies.clear();
+    frame_no = 0;
+    replay_state = 1;
+    replay_fast = 1;
+    player->x = origin_x + 1;
+    int right[2] = {1, 0};
+    tas_create(turn, &tas_exe_move, tas_state_active, right, sizeof right);
+    EXPECT_EQ(view_px, 0);
+    frame();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].frame, 1);
+    replay_state = 0;
+    replay_fast = 0;
+}
+
+// ---- rest ----
+
+TEST_F(Moves, AQuietRestPassesAtOnceWithoutAnimation) {
+    draw({"#####", "#RAR#", "#####"});
+    const uint8_t plain = 0;
+    chara_pext(player)->rest_flags[0] = 1;
+    tas_create(turn, &tas_exe_rest, tas_state_active, &plain, 1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, msg_step_done);
+    EXPECT_EQ(replies[0].frame, 0);
+    EXPECT_EQ(fast_move_flag, 1);
+    EXPECT_EQ(chara_pext(player)->rest_flags[0], 0);
+    EXPECT_EQ(view_px, 0);
+}
+
+TEST_F(Moves, AHeldRestEndsWhenThePlayerIsHurtAndIsRefusedUntilRestIsPressedAgain) {
+    draw({"#####", "#RAR#", "#####"});
+    player_ext* pe = chara_pext(player);
+    const uint8_t held = 1, plain = 0;
+    auto rest = [&](uint8_t kind) {
+        replies.clear();
+        tas_create(turn, &tas_exe_rest, tas_state_active, &kind, 1);
+        return replies.empty() ? -1 : replies[0].type;
+    };
+    EXPECT_EQ(rest(held), msg_step_done);
+    EXPECT_EQ(rest(held), msg_step_done);
+    pe->hurt_this_turn = 1;
+    EXPECT_EQ(rest(held), msg_step_done);  // this rest passes, the next held one does not
+    EXPECT_EQ(pe->rest_flags[1], 1);
+    pe->hurt_this_turn = 0;
+    EXPECT_EQ(rest(held), msg_closed_no_turn);
+    EXPECT_EQ(rest(held), msg_closed_no_turn);  // still refused while rest is held
+    EXPECT_EQ(pe->rest_flags[1], 1);
+    EXPECT_EQ(rest(plain), msg_step_done);  // pressed anew
+    EXPECT_EQ(pe->rest_flags[1], 0);
+    EXPECT_EQ(rest(held), msg_step_done);
+}
+
+TEST_F(Moves, TheRestWatchesMonstersThatActInTheRoom) {
+    draw({"##########", "#RRRRRRRR#", "#RARRRRRR#", "#RRRRRRRR#", "##########", "#........#", "##########"});
+    player_ext* pe = chara_pext(player);
+    chara* m = add_monster(origin_x + 6, origin_y + 2);
+    struct watch_case {
+        const char* what;
+        int action0, action1;
+        int mp;
+        int sleep;
+        bool acting;
+    };
+    const watch_case cases[] = {
+        {"moves", plan_none, plan_move, 0, 0, true},
+        {"waits", plan_none, plan_wait, 0, 0, false},
+        {"nothing planned", plan_none, plan_none, 0, 0, false},
+        {"asleep", plan_none, plan_move, 0, 3, false},
+        {"attacks it can pay for", plan_attack, plan_wait, 100, 0, true},
+        {"second sub-step counts too", plan_wait, plan_move, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->action[0] = c.action0;
+        m->action[1] = c.action1;
+        m->mp = c.mp;
+        m->ability[ab_sleep] = c.sleep;
+        pe->rest_flags[1] = 0;
+        EXPECT_EQ(rest_watch_acting(), c.acting);
+        EXPECT_EQ(pe->rest_flags[1], 0) << "not next to the player";
+    }
+    // Next to the player it also stops the held rest.
+    m->action[0] = plan_none;
+    m->action[1] = plan_move;
+    m->ability[ab_sleep] = 0;
+    m->x = player->x + 1;
+    EXPECT_TRUE(rest_watch_acting());
+    EXPECT_EQ(pe->rest_flags[1], 1);
+    // Out of the room it is not watched.
+    pe->rest_flags[1] = 0;
+    m->x = origin_x + 4;
+    m->y = origin_y + 5;
+    EXPECT_FALSE(rest_watch_acting());
+}
+
+// ---- dash ----
+
+struct dash_case {
+    const char* what;
+    std::vector<std::string> map;
+    int dx, dy;
+    int steps;  // turns the dash takes (one per step)
+};
+
+TEST_F(Moves, DashFollowsCorridorsAndStopsWhereThereIsSomethingToSee) {
+    const std::vector<dash_case> cases = {
+        {"along an L-shaped corridor to the mouth of the room",
+         {"#########", "#@....###", "#####.###", "#####E###", "####RRRR#", "####RRRR#", "#########"},
+         1, 0, 6},
+        {"into a room from its mouth", {"#######", "###@###", "##RFRR#", "##RRRR#", "#######"}, 0, 1, 1},
+        {"next to a monster ahead", {"##########", "#@...EM.##", "##########"}, 1, 0, 4},
+        {"beside an item in a room", {"#########", "#RARRFRR#", "#RRRRRRR#", "#########"}, 1, 0, 3},
+        {"before an item ahead", {"##########", "#@..E....#", "##########"}, 1, 0, 3},
+        {"at a known trap", {"#########", "#@.E....#", "#########"}, 1, 0, 2},
+        {"over an unknown trap", {"#########", "#@.u..E##", "#########"}, 1, 0, 5},
+        {"at a branch", {"#########", "####.####", "#@..E...#", "#########"}, 1, 0, 3},
+        {"at the wall of a room", {"#########", "#RARRRF##", "#RRRRRR##", "#########"}, 1, 0, 4},
+        {"at an exit beside in a room", {"#########", "#RRRRRRR#", "#RARRRFR#", "######.##", "#########"}, 1, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        draw(c.map);
+        if (std::string(c.what) == "beside an item in a room")
+            add_object(item_object_new(0), origin_x + 5, origin_y + 2);
+        if (std::string(c.what) == "before an item ahead") add_object(item_object_new(0), origin_x + 5, origin_y + 1);
+        if (std::string(c.what) == "at a known trap") {
+            floor_object* o = trap_object_new(0);
+            o->known = 1;
+            add_object(o, origin_x + 4, origin_y + 1);
+        }
+        ASSERT_GE(end_x, 0);
+        int dir[2] = {c.dx, c.dy};
+        const int t0 = turns();
+        tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
+        ASSERT_TRUE(run_until_reply());
+        EXPECT_EQ(replies[0].type, msg_closed_no_turn);
+        EXPECT_EQ(player->x, end_x);
+        EXPECT_EQ(player->y, end_y);
+        EXPECT_EQ(turns() - t0, c.steps);
+    }
+}
+
+TEST_F(Moves, ADashAgainstAWallCostsNoTurn) {
+    draw({"#####", "#@..#", "#####"});
+    int dir[2] = {-1, 0};
+    tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
+    ASSERT_TRUE(run_until_reply(5));
+    EXPECT_EQ(replies[0].type, msg_closed_no_turn);
+    EXPECT_EQ(player->x, origin_x + 1);
+    EXPECT_EQ(turns(), 0);
+}
+
+// The trap stage of one turn writes to the log: the dash stops after it.
+int logging_turns = 0;
+void logging_trap_create(tas_task* t) {
+    if (++logging_turns == 2) log_add("test line");
+    tas_send(t, t->parent, msg_enemy_trap_done, nullptr, 0);
+}
+const tas_class logging_trap = {1, logging_trap_create, nullptr, nullptr, nullptr, "test_logging_trap"};
+
+TEST_F(Moves, ADashEndsAfterTheFirstTurnThatWroteToTheLog) {
+    draw({"############", "#@.........#", "############"});
+    logging_turns = 0;
+    turn_stage_substitute("tas_ctr_enemy_trap", &logging_trap);
+    int dir[2] = {1, 0};
+    tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
+    ASSERT_TRUE(run_until_reply());
+    EXPECT_EQ(player->x, origin_x + 3);
+    EXPECT_EQ(turns(), 2);
+    EXPECT_EQ(fast_move_flag, 1);
+}
+
+TEST_F(Moves, AConfusedPlayerDashesOneStep) {
+    draw({"##########", "#@.......#", "##########"});
+    player->ability[ab_confusion] = 4;
+    int dir[2] = {1, 0};
+    tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
+    ASSERT_TRUE(run_until_reply());
+    EXPECT_EQ(player->x, origin_x + 2);
+    EXPECT_EQ(turns(), 1);
+}
+
+// ---- attack and skills ----
+
+TEST_F(Moves, ASkillTooDearWaitsAndSaysSoOnceInSight) {
+    draw({"######", "#RARR#", "######"});
+    chara* m = add_monster(origin_x + 3, origin_y + 1);
+    m->mp = 0;
+    m->step = 1;
+    chara_pext(player)->logged_this_turn = 0;
+    chara_use_skill(turn, m, 19);  // a healing that costs MP
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, msg_action_done);
+    EXPECT_EQ(m->action[1], plan_wait);
+    EXPECT_EQ(m->fail_msg_shown, 1);
+    EXPECT_EQ(chara_pext(player)->logged_this_turn, 1);
+    chara_pext(player)->logged_this_turn = 0;
+    chara_use_skill(turn, m, 19);
+    EXPECT_EQ(replies.size(), 2u);
+    EXPECT_EQ(chara_pext(player)->logged_this_turn, 0) << "the failure is told once";
+}
+
+TEST_F(Moves, ASealedCharacterCanStillAttackPlainly) {
+    draw({"######", "#RARR#", "######"});
+    chara* m = add_monster(origin_x + 3, origin_y + 1);
+    m->ability[ab_skill_sealed] = 5;
+    m->mp = 500;
+    m->step = 0;
+    m->action[0] = plan_special;
+    chara_use_skill(turn, m, 19);
+    EXPECT_EQ(m->action[0], plan_wait);
+    EXPECT_EQ(m->mp, 500);
+    EXPECT_EQ(replies.size(), 1u);
+    m->action[0] = plan_attack;
+    chara_use_skill(turn, m, 0);
+    EXPECT_EQ(m->action[0], plan_attack);
+}
+
+TEST_F(Moves, TheAttackCommandPlansAnAttackAndReplies) {
+    draw({"######", "#RAMR#", "######"});
+    player->dir[0][0] = 1;
+    player->dir[0][1] = 0;
+    player_attack_or_talk(turn);
+    EXPECT_EQ(player->action[0], plan_attack);
+    if (!replies.empty()) {
+        EXPECT_EQ(replies[0].type, msg_action_done);
+    }
+}
+
+}  // namespace
