@@ -6,13 +6,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "data/dungeon_def.h"
 #include "data/task_registry.h"
+#include "dungeon/new_game.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "frontend/replay_log.h"
 #include "platform/platform.h"
 
 tas_task* root_task = nullptr;
@@ -136,8 +139,8 @@ void root_message(tas_msg* m) {
             tas_kill(m->sender);
             // Read before the log goes: whether the run was live belongs to it.
             {
-                bool closing = root_final_episode_cleared();
-                root_replay_free();
+                bool closing = dungeon_no == 6 && floor_no > dungeon_def_table[6].last_floor && replay_state == 2;
+                replay_free();
                 if (closing)
                     closing_scene_start(root);
                 else

@@ -57,11 +57,6 @@ int game_main();
 // a headless run can be followed from outside.
 void shell_trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// What the root calls into parts of the game built elsewhere (see
-// standin_scenes.cpp until they land).
-void root_replay_free();                  // frees the replay record buffer
-bool root_final_episode_cleared();        // a live, recorded run went past the last floor of "第７話"
-
 // The closing story scene: reads "event/E000099.dat", checks it and starts
 // the event player under the root. A missing or wrong file is fatal.
 void closing_scene_start(tas_task* root);

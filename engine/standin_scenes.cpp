@@ -5,8 +5,6 @@
 //
 // Each stand-in goes when its real scene lands: whoever lands the real one
 // deletes its stand-in from this file.
-// The same holds for root_replay_free and root_final_episode_cleared at the
-// end, which stand for the replay log and the dungeon's floor state.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +25,6 @@ namespace {
 constexpr int vk_return = 0x0D;
 constexpr int vk_escape = 0x1B;
 constexpr int vk_c = 'C';
-constexpr int vk_e = 'E';
 constexpr int vk_x = 'X';
 constexpr int vk_z = 'Z';
 
@@ -95,7 +92,6 @@ int pressed_key(const tas_msg* m) {
 }
 
 // ---- the run that the stand-in dungeon "played" ----
-bool standin_cleared_final_episode = false;
 
 // ---- score sheet: goes when the score sheet lands ----
 void putscore_create(tas_task* t) {
@@ -156,10 +152,4 @@ YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
 YP_REGISTER_CLASS(tas_ctr_replaysave_control);
 YP_REGISTER_CLASS(tas_ctr_ivent_control);
 
-// Goes when the replay log lands: replay_free().
-void root_replay_free() {}
 
-// Goes when the dungeon's floor state lands: dungeon_no == 6 (the seventh
-// episode), floor_no greater than that dungeon's last floor, and
-// replay_state == 2 (live and recorded), read before root_replay_free.
-bool root_final_episode_cleared() { return standin_cleared_final_episode && dungeon_no == 6 && replay_state == 2; }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/dungeon_def.h"
+#include "dungeon/new_game.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
@@ -236,9 +238,17 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     start();
     frame();
     using ::testing::ElementsAre;
-    start_from_title();
-    EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_dungeon));
-    press('E');  // the stand-in's "cleared episode 7"
+    // A run ends as the dungeon ends it: its sender is the finished scene.
+    auto end_run = [&](int dungeon, int floor, int state) {
+        tas_kill(tas_find_child(root, &tas_ctr_title));
+        tas_task* run = tas_create(root, &fake_scene, tas_state_active, nullptr, 0);
+        dungeon_no = dungeon;
+        floor_no = floor;
+        replay_state = state;
+        tas_send(run, root, msg_run_end, nullptr, 0);
+        frame();
+    };
+    end_run(6, dungeon_def_table[6].last_floor + 1, 2);
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_putscore_control));
     press('C');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_replaysave_control));
@@ -246,12 +256,18 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_ivent_control));
     press('C');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
-    // Any other run goes straight back to the title.
-    start_from_title();
-    press('C');
-    press('C');
-    press('C');
-    EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
+    // Short of the last floor, or a played-back clear, goes straight back.
+    struct other {
+        int dungeon, floor, state;
+    } others[] = {{6, dungeon_def_table[6].last_floor, 2}, {6, dungeon_def_table[6].last_floor + 1, 1},
+                  {5, dungeon_def_table[5].last_floor + 1, 2}};
+    for (const other& o : others) {
+        SCOPED_TRACE(o.dungeon * 1000 + o.floor * 10 + o.state);
+        end_run(o.dungeon, o.floor, o.state);
+        press('C');
+        press('C');
+        EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
+    }
 }
 
 using RootDeath = Root;
