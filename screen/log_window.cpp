@@ -1,5 +1,7 @@
 #include "screen/log_window.h"
 
+#include "dungeon/input.h"
+
 #include <cstring>
 #include <new>
 
@@ -214,54 +216,18 @@ void message(tas_msg* m) {
     }
 }
 
-// ---- the page wait's key input ----
-
-int key_code_held() {
-    uint8_t keys[256];
-    plat::keyboard_state(keys);
-    int bits = plat::joypad_state();
-    for (int f = 0; f < key_slot_count; ++f)
-        if (keys[keymap_file.key[f]] & 0xF0) bits |= keymap_file.pad_mask[f];
-    if (bits & keymap_file.pad_mask[key_attack]) return msg_key_attack;
-    if (bits & keymap_file.pad_mask[key_dash]) return msg_key_dash;
-    return 0;
-}
-
-// What the devices held when last read; a code counts when it first appears.
-int last_key_code = 0;
-
-void keywait_create(tas_task*) {
-    // A key still down from the command that started the turn (or from the
-    // page before) is not a new press.
-    last_key_code = key_code_held();
-}
-
-void keywait_update(tas_task* t) {
-    const int code = log_key_pressed();
-    if (code == 0) return;
-    const int direction[2] = {0, 0};
-    tas_send(t, t->parent, code, direction, sizeof direction);
-}
-
 }  // namespace
 
 const tas_class tas_scr_textput = {12, create, update, destroy, message, "tas_scr_textput"};
 YP_REGISTER_CLASS(tas_scr_textput);
 
-const tas_class tas_exe_log_keywait = {0, keywait_create, keywait_update, nullptr, nullptr, "tas_exe_log_keywait"};
-YP_REGISTER_CLASS(tas_exe_log_keywait);
 
 log_window* log_window_record(tas_task* task) { return task ? static_cast<log_window*>(task->data) : nullptr; }
 
-int log_key_pressed() {
-    const int code = key_code_held();
-    const bool fresh = code != 0 && code != last_key_code;
-    last_key_code = code;
-    return fresh ? code : 0;
-}
-
 tas_task* log_key_wait_start(tas_task* window) {
-    return tas_create(window, &tas_exe_log_keywait, tas_state_active, nullptr, 0);
+    // The dungeon's own key input, so that the page keys are recorded into a
+    // replay and read back from it like every other key of a run.
+    return tas_create(window, &tas_exe_keyinput, tas_state_active, nullptr, 0);
 }
 
 void log_show(const char* text) {

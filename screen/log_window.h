@@ -52,17 +52,7 @@ struct log_window {
 // The record of the window task (null when task is null).
 log_window* log_window_record(tas_task* task);
 
-// The page wait's key input: a child of the window that sends it the attack
-// key (msg_key_attack) or the dash key (msg_key_dash) on a fresh press.
-// Until the dungeon's key input task takes this over (it also records and
-// plays back the keys of a replay), the child reads the keyboard and the
-// joypad through log_key_pressed below.
+// The page wait's key input: the dungeon's key input task as a child of the
+// window, which sends it the attack key (msg_key_attack) or the dash key
+// (msg_key_dash); in a replay the keys come from the log.
 tas_task* log_key_wait_start(tas_task* window);
-extern const tas_class tas_exe_log_keywait;
-
-// The one place the page wait reads the devices: msg_key_attack when the
-// attack (decide) function has just been pressed, msg_key_dash for the dash
-// (cancel) function, 0 otherwise. A key still held from before counts only
-// once released and pressed again. Keys come from the key map (keymap_file):
-// a keyboard key is held when its state byte has any of the bits 0xF0.
-int log_key_pressed();
