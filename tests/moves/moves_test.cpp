@@ -14,6 +14,7 @@
 #include "dungeon/floor_map.h"
 #include "dungeon/floor_object.h"
 #include "dungeon/player_move.h"
+#include "dungeon/input.h"
 #include "dungeon/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
@@ -517,6 +518,83 @@ TEST_F(Moves, TheAttackCommandPlansAnAttackAndReplies) {
     if (!replies.empty()) {
         EXPECT_EQ(replies[0].type, msg_action_done);
     }
+}
+
+// ---- through the turn controller ----
+
+class TurnMoves : public Moves {
+protected:
+    void SetUp() override {
+        Moves::SetUp();
+        chara_pext(player)->dungeon_state = dstate_playing;
+    }
+    tas_task* start_turns() {
+        dnormal = tas_create(turn, &tas_ctr_dnormal, tas_state_active, nullptr, 0);
+        return dnormal;
+    }
+    tas_task* input() const { return tas_find_child(dnormal, &tas_ctr_dninput); }
+    // A command as the input controller sends it; then frames until the next
+    // input controller waits.
+    bool command(int type, int dx = 0, int dy = 0) {
+        tas_task* in = input();
+        if (!in) return false;
+        int d[2] = {dx, dy};
+        tas_send(in, dnormal, type, d, sizeof d);
+        for (int i = 0; i < 200; ++i) {
+            tas_task* now = input();
+            if (now && now != in) return true;
+            frame();
+        }
+        return false;
+    }
+    tas_task* dnormal = nullptr;
+};
+
+// A monster phase whose attack is aimed at the player: it marks the player
+// hurt when it starts and is done a frame later.
+void aimed_done_update(tas_task* t) { tas_send(t->parent, t->parent->parent, msg_enemy_attacks_done, nullptr, 0); }
+const tas_class aimed_done = {0, nullptr, aimed_done_update, nullptr, nullptr, "test_aimed_done"};
+void aimed_attack_create(tas_task* t) {
+    if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 1;
+    tas_create(t, &aimed_done, tas_state_active, nullptr, 0);
+}
+const tas_class aimed_attack = {1, aimed_attack_create, nullptr, nullptr, nullptr, "test_aimed_attack"};
+
+TEST_F(TurnMoves, EachStepOrRefusalIsOneTurnAndTheHeldRestIsRefusedAfterAHurt) {
+    draw({"#######", "#RARRR#", "#RRRRR#", "#######"});
+    start_turns();
+    frame();
+    ASSERT_NE(input(), nullptr);
+    const int x0 = player->x;
+    ASSERT_TRUE(command(msg_cmd_move, 1, 0));
+    EXPECT_EQ(player->x, x0 + 1);
+    EXPECT_EQ(turns(), 1);
+    ASSERT_TRUE(command(msg_cmd_move, 0, -1));  // into the wall: no step, still a turn
+    EXPECT_EQ(player->x, x0 + 1);
+    EXPECT_EQ(turns(), 2);
+    ASSERT_TRUE(command(msg_cmd_rest_hold));
+    EXPECT_EQ(turns(), 3);
+    // The rest's turn runs on into an attack on the player.
+    turn_stage_substitute("tas_ctr_dnenemyatack", &aimed_attack);
+    ASSERT_TRUE(command(msg_cmd_rest_hold));
+    turn_stage_substitute("tas_ctr_dnenemyatack", nullptr);
+    EXPECT_EQ(chara_pext(player)->rest_flags[1], 1);
+    EXPECT_EQ(chara_pext(player)->hurt_this_turn, 0);  // the turn's end cleared it
+    ASSERT_TRUE(command(msg_cmd_rest_hold));  // refused, and the cycle still counts
+    EXPECT_EQ(chara_pext(player)->rest_flags[1], 1);
+    EXPECT_EQ(turns(), 5);
+    ASSERT_TRUE(command(msg_cmd_rest));
+    EXPECT_EQ(chara_pext(player)->rest_flags[1], 0);
+    EXPECT_EQ(turns(), 6);
+}
+
+TEST_F(TurnMoves, ADashOfNStepsCountsNTurnsAndOneMoreForItsEnd) {
+    draw({"##########", "#@......E#", "##########"});
+    start_turns();
+    frame();
+    ASSERT_TRUE(command(msg_cmd_dash, 1, 0));
+    EXPECT_EQ(player->x, end_x);
+    EXPECT_EQ(turns(), 7 + 1);
 }
 
 }  // namespace
