@@ -73,6 +73,10 @@ protected:
         for (auto& r : room_table) r.kind = room_unused;
     }
     void TearDown() override {
+        // Killed, not only freed: the log window's record goes with its destroy.
+        if (log_window_task) tas_kill(log_window_task);
+        if (turn) tas_kill(turn);
+        turn = nullptr;
         tas_free_lists();
         log_window_task = nullptr;
         while (list_count(chara_list) > 0) {
