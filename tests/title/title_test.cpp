@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/dungeon_def.h"
+#include "data/task_registry.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
@@ -277,6 +278,36 @@ TEST_F(Title, CharacterSelectWrapsOnPressesOnlyAndStartsTheCrossFade) {
     EXPECT_EQ(rec()->fade, 0);
 }
 
+// Until the top-ten screen is built a class of the test's stands in its name.
+const tas_class test_top_ten = {1, nullptr, nullptr, nullptr, nullptr, "tas_ctr_putscoreall_title_control"};
+
+TEST_F(Title, LeftNewlyPressedOpensTheRowsTopTenLeftHeldDoesNot) {
+    if (!tas_class_by_name(test_top_ten.name)) tas_register(&test_top_ten);
+    const tas_class* top_ten = tas_class_by_name(test_top_ten.name);
+    story_progress = 7;
+    open_title();
+    send(title, msg_ui_dir, 0, 1);
+    send(title, msg_ui_ok);  // the extra dungeons
+    tas_task* dsel = child(title, &tas_ctr_extra_select);
+    ASSERT_NE(dsel, nullptr);
+    send(dsel, msg_ui_dir, 0, 1);
+    send(dsel, msg_ui_dir_repeat, -1, 0);
+    EXPECT_EQ(child(dsel, top_ten), nullptr);
+    EXPECT_EQ(dsel->state, tas_state_active);
+    send(dsel, msg_ui_dir, -1, 0);
+    tas_task* t10 = child(dsel, top_ten);
+    ASSERT_NE(t10, nullptr);
+    EXPECT_EQ(dsel->state, tas_state_paused);
+    ASSERT_NE(t10->data, nullptr);
+    int dungeon;
+    std::memcpy(&dungeon, t10->data, sizeof dungeon);
+    EXPECT_EQ(dungeon, 8);  // row 1 of the extra dungeons
+    tas_send(t10, dsel, msg_screen_closed, nullptr, 0);
+    EXPECT_EQ(t10->state, tas_state_dead);
+    EXPECT_EQ(dsel->state, tas_state_active);
+    EXPECT_EQ(dungeon_tries[8], 0);
+}
+
 TEST_F(Title, DungeonSelectCancelResumesTheTitle) {
     open_title();
     send(title, msg_ui_ok);
@@ -381,10 +412,11 @@ TEST_F(TitleDrawing, DungeonSelectShowsOneRowPerOpenEpisode) {
     for (int row = 0; row < 5; ++row) {
         SCOPED_TRACE(row);
         const int lit = yptest::lit_pixels(s, 50, 90 + 35 * row, 300, 90 + 35 * row + 32);
-        if (row <= 2)
+        if (row <= 2) {
             EXPECT_GT(lit, 0);
-        else
+        } else {
             EXPECT_EQ(lit, 0);
+        }
     }
     // The cursor's row is white, the others grey.
     auto brightest = [&](int row) {
@@ -416,7 +448,9 @@ TEST_F(TitleDrawing, PortraitsSlideAndFadeOverFramesAfterAChange) {
         const int left = 2 * fade + 140;
         if (left + 2 < 640 && fade < 250) {
             EXPECT_GT(s.at(left + 2, 60) >> 16, 0u) << "portrait starts at " << left;
-            if (left > 2) EXPECT_EQ(s.at(left - 2, 60), 0u);
+            if (left > 2) {
+                EXPECT_EQ(s.at(left - 2, 60), 0u);
+            }
         }
     }
     // At rest the portrait stands at x 140, at full brightness.
