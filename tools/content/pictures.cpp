@@ -563,8 +563,8 @@ std::map<std::string, painter> painters() {
                 int c_ = (k - 72) / 2;
                 text_outlined(cell, k % 2 ? 5 : 9, 3, k % 2 ? "P" : "EX", 11, row_colour[c_], ink, true);
             } else if (k < 82) {
-                if (k == 80) cell.ball(8, 8, 6, 6, col(250, 210, 60)), text(cell, 5, 3, "G", 10, col(150, 100, 20), true);
-                else text_outlined(cell, 7, 3, "old", 9, col(250, 220, 90), ink, true);
+                // "GOLD" across the two cells, in the size of the "EXP" beside it
+                text_outlined(cell, 8, 3, k == 80 ? "GO" : "LD", 11, col(250, 215, 80), ink, true);
             } else digit(k == 82 ? "+" : "-", col(250, 250, 240));
         });
     };
