@@ -220,6 +220,57 @@ void make_runs(Picture& p, const Sheet& sh) {
     }
 }
 
+// The blended and tinted copies, one loop per combination, so that the
+// per-pixel work holds no branch on the drawing state and vectorises.
+template <int mode, bool tinted, bool trans>
+void blend_row_as(uint32_t* d, const uint32_t* s, int n) {
+    const uint32_t tr = uint32_t(tint_r), tg = uint32_t(tint_g), tb = uint32_t(tint_b);
+    const uint32_t p = uint32_t(blend_param), q = 255 - p;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t px = s[i];
+        uint32_t r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+        if (tinted) {
+            r = r * tr / 255;
+            g = g * tg / 255;
+            b = b * tb / 255;
+        }
+        const uint32_t dd = d[i];
+        uint32_t dr = (dd >> 16) & 255, dg = (dd >> 8) & 255, db = dd & 255;
+        if (mode == blend_alpha) {
+            dr = (r * p + dr * q + 127) / 255;
+            dg = (g * p + dg * q + 127) / 255;
+            db = (b * p + db * q + 127) / 255;
+        } else if (mode == blend_add) {
+            dr = std::min(255u, dr + (r * p + 127) / 255);
+            dg = std::min(255u, dg + (g * p + 127) / 255);
+            db = std::min(255u, db + (b * p + 127) / 255);
+        } else {
+            dr = r;
+            dg = g;
+            db = b;
+        }
+        const uint32_t out = 0xff000000u | (dr << 16) | (dg << 8) | db;
+        d[i] = (trans && !(px >> 24)) ? dd : out;
+    }
+}
+
+template <int mode>
+void blend_row_mode(uint32_t* d, const uint32_t* s, int n, bool tinted, bool trans) {
+    if (tinted)
+        trans ? blend_row_as<mode, true, true>(d, s, n) : blend_row_as<mode, true, false>(d, s, n);
+    else
+        trans ? blend_row_as<mode, false, true>(d, s, n) : blend_row_as<mode, false, false>(d, s, n);
+}
+
+void blend_row(uint32_t* d, const uint32_t* s, int n, bool trans) {
+    const bool tinted = !white_tint();
+    switch (blend_mode) {
+        case blend_alpha: blend_row_mode<blend_alpha>(d, s, n, tinted, trans); break;
+        case blend_add: blend_row_mode<blend_add>(d, s, n, tinted, trans); break;
+        default: blend_row_mode<blend_none>(d, s, n, tinted, trans); break;
+    }
+}
+
 void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bool trans) {
     const SDL_Rect& src = pic.src;
     int x0, y0, x1, y1;
@@ -254,13 +305,7 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
             for (int i = 0; i < n; ++i)
                 if (s[i] >> 24) d[i] = s[i];
         } else {
-            for (int i = 0; i < n; ++i) {
-                uint32_t p = s[i];
-                if (trans && !(p >> 24)) continue;
-                uint32_t r = ((p >> 16) & 255) * tint_r / 255, g = ((p >> 8) & 255) * tint_g / 255,
-                         b = (p & 255) * tint_b / 255;
-                d[i] = mix(d[i], r, g, b);
-            }
+            blend_row(d, s, n, trans);
         }
     }
 }
