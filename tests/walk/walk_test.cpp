@@ -1,0 +1,164 @@
+// A new player's first minutes, driven by keys through the whole program:
+// the title, the story select, the first floor, steps, a rest, a dash along
+// a corridor and the overview map, with the world checked after each key.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "dungeon/chara.h"
+#include "dungeon/dungeon_ctl.h"
+#include "dungeon/floor_change.h"
+#include "dungeon/floor_map.h"
+#include "dungeon/input.h"
+#include "dungeon/new_game.h"
+#include "dungeon/turn_ctl.h"
+#include "engine/settings.h"
+#include "engine/shell.h"
+#include "engine/task.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "screen/map_view.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr int vk_left = 0x25, vk_up = 0x26, vk_right = 0x27, vk_down = 0x28;
+
+class Walk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::make_unique<yptest::GameDir>(
+            std::initializer_list<std::string>{"cg", "wav", "sound", "stdata", "event", "replay"});
+        plat::test::enable_virtual_clock(true);
+        plat::test::reset_quit();
+        tas_init_lists();
+        root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
+    }
+    void TearDown() override {
+        // The root's end frees the task lists and ends the layer.
+        if (root) tas_kill(root);
+        plat::test::clear_keyboard();
+        plat::test::release_instance_lock();
+        dir.reset();
+    }
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            frame_pace_wait();
+            tas_run_frame();
+        }
+    }
+    void hold(std::initializer_list<int> vks) {
+        uint8_t keys[256] = {};
+        for (int vk : vks) keys[vk] = 0x80;
+        plat::test::set_keyboard(keys);
+    }
+    void press(std::initializer_list<int> vks, int frames = 1) {
+        hold(vks);
+        frame(frames);
+        hold({});
+    }
+    tas_task* dninput() const {
+        tas_task* d = dungeon_task;
+        tas_task* n = d ? tas_find_child(d, &tas_ctr_dnormal) : nullptr;
+        tas_task* in = n ? tas_find_child(n, &tas_ctr_dninput) : nullptr;
+        return in && tas_find_child(in, &tas_exe_keyinput) ? in : nullptr;
+    }
+    bool run_until_input(int n = 1200) {
+        for (int i = 0; i < n; ++i) {
+            if (dninput()) return true;
+            frame();
+        }
+        return dninput() != nullptr;
+    }
+    int turn() const { return chara_pext(player)->turn; }
+
+    std::unique_ptr<yptest::GameDir> dir;
+    tas_task* root = nullptr;
+};
+
+struct step_key {
+    int vk, dx, dy;
+};
+const step_key steps[] = {{vk_left, -1, 0}, {vk_up, 0, -1}, {vk_right, 1, 0}, {vk_down, 0, 1}};
+
+TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
+    frame(5);
+    ASSERT_NE(tas_find_child(root, &tas_ctr_title), nullptr);
+    // The story, its first episode, and the episode's character.
+    for (int i = 0; i < 6 && !dungeon_task; ++i) {
+        press({'C'});
+        frame(60);
+    }
+    ASSERT_NE(dungeon_task, nullptr) << "the selects never started a run";
+    EXPECT_EQ(dungeon_no, 0);
+    ASSERT_TRUE(run_until_input()) << "the first floor never asked for a key";
+    EXPECT_EQ(floor_no, 1);
+
+    // Steps: a step that moves uses one turn and lands one cell on; one into
+    // a wall uses none.
+    int moved = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const step_key& k : steps) {
+            SCOPED_TRACE(k.vk);
+            const int x = player->x, y = player->y, t = turn();
+            press({k.vk});
+            ASSERT_TRUE(run_until_input());
+            if (player->x != x || player->y != y) {
+                ++moved;
+                EXPECT_EQ(player->x, x + k.dx);
+                EXPECT_EQ(player->y, y + k.dy);
+                EXPECT_EQ(turn(), t + 1);
+            } else {
+                EXPECT_LE(turn(), t + 1);  // a turn in place may still pass
+            }
+        }
+    EXPECT_GT(moved, 0);
+
+    // A rest stays put and passes one turn.
+    {
+        const int x = player->x, y = player->y, t = turn();
+        press({'R'});
+        ASSERT_TRUE(run_until_input());
+        EXPECT_EQ(player->x, x);
+        EXPECT_EQ(player->y, y);
+        EXPECT_EQ(turn(), t + 1);
+    }
+
+    // A dash runs on until something stops it; each of its steps is a turn.
+    {
+        bool dashed = false;
+        for (const step_key& k : steps) {
+            const int x = player->x, y = player->y, t = turn();
+            press({'X', k.vk}, 2);
+            ASSERT_TRUE(run_until_input());
+            const int dist = std::abs(player->x - x) + std::abs(player->y - y);
+            if (dist == 0) continue;
+            EXPECT_GE(turn(), t + dist);
+            dashed = true;
+            break;
+        }
+        EXPECT_TRUE(dashed);
+    }
+
+    // The overview map while the map key is held: the floor and the sprites
+    // are hidden, and letting go brings them back with the turn as it was.
+    {
+        const int t = turn();
+        hold({'W'});
+        frame(10);
+        tas_task* base = tas_find_child(dungeon_task, &tas_scr_base);
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->state, tas_state_paused);
+        hold({});
+        ASSERT_TRUE(run_until_input());
+        frame(2);
+        EXPECT_EQ(base->state, tas_state_active);
+        EXPECT_EQ(turn(), t);
+    }
+}
+
+}  // namespace
