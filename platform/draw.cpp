@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -254,12 +257,77 @@ void blend_row_as(uint32_t* d, const uint32_t* s, int n) {
     }
 }
 
+#if defined(__SSE2__)
+// x / 255 for 0 <= x <= 255 * 255 + 127 in 16-bit lanes, exact: with
+// y = x + 1, (y + (y >> 8)) >> 8.
+inline __m128i div255_plus1(__m128i y) { return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8); }
+
+// Two pixels (as 16-bit lanes) of the blended copy; the alpha lanes are
+// computed too and overwritten by the caller.
+template <int mode, bool tinted>
+inline __m128i blend_half(__m128i sp, __m128i dp, __m128i tint, __m128i p, __m128i q) {
+    const __m128i one = _mm_set1_epi16(1), r127 = _mm_set1_epi16(128);
+    if (tinted) sp = div255_plus1(_mm_add_epi16(_mm_mullo_epi16(sp, tint), one));
+    if (mode == blend_alpha)
+        return div255_plus1(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sp, p), _mm_mullo_epi16(dp, q)), r127));
+    if (mode == blend_add) return div255_plus1(_mm_add_epi16(_mm_mullo_epi16(sp, p), r127));
+    return sp;
+}
+
+// Four pixels at a time with the same arithmetic as the plain loop.
+template <int mode, bool tinted, bool trans>
+int blend_row_wide(uint32_t* d, const uint32_t* s, int n) {
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i tint = _mm_setr_epi16(tint_b, tint_g, tint_r, 255, tint_b, tint_g, tint_r, 255);
+    const __m128i p = _mm_set1_epi16(short(blend_param)), q = _mm_set1_epi16(short(255 - blend_param));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = blend_half<mode, tinted>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), tint, p, q);
+        const __m128i hi = blend_half<mode, tinted>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), tint, p, q);
+        __m128i out = _mm_packus_epi16(lo, hi);
+        if (mode == blend_add) out = _mm_adds_epu8(out, dv);  // the saturated sum
+        out = _mm_or_si128(out, alpha);
+        if (trans) {
+            const __m128i key = _mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero);
+            out = _mm_or_si128(_mm_and_si128(key, dv), _mm_andnot_si128(key, out));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+    return i;
+}
+#endif
+
+template <int mode, bool tinted, bool trans>
+void blend_row_fast(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+    const int done = blend_row_wide<mode, tinted, trans>(d, s, n);
+    d += done;
+    s += done;
+    n -= done;
+#endif
+    blend_row_as<mode, tinted, trans>(d, s, n);
+}
+
+// Opaque copy: the key colour's pixels get full alpha like the rest.
+void copy_row_opaque(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), alpha));
+#endif
+    for (; i < n; ++i) d[i] = s[i] | 0xff000000u;
+}
+
 template <int mode>
 void blend_row_mode(uint32_t* d, const uint32_t* s, int n, bool tinted, bool trans) {
     if (tinted)
-        trans ? blend_row_as<mode, true, true>(d, s, n) : blend_row_as<mode, true, false>(d, s, n);
+        trans ? blend_row_fast<mode, true, true>(d, s, n) : blend_row_fast<mode, true, false>(d, s, n);
     else
-        trans ? blend_row_as<mode, false, true>(d, s, n) : blend_row_as<mode, false, false>(d, s, n);
+        trans ? blend_row_fast<mode, false, true>(d, s, n) : blend_row_fast<mode, false, false>(d, s, n);
 }
 
 void blend_row(uint32_t* d, const uint32_t* s, int n, bool trans) {
@@ -300,7 +368,7 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
         uint32_t* d = screen + size_t(yy) * screen_w + x0;
         int n = x1 - x0;
         if (plain && !trans) {
-            for (int i = 0; i < n; ++i) d[i] = s[i] | 0xff000000u;
+            copy_row_opaque(d, s, n);
         } else if (plain) {
             for (int i = 0; i < n; ++i)
                 if (s[i] >> 24) d[i] = s[i];
