@@ -8,10 +8,10 @@
 // like 2 (facing down).
 //
 // Monster sheet (cg/enemy.bmp from id 1226): block b is cells 3b .. 3b + 2,
-// a resting pose and two moving poses. A family's three colour rows are its
-// blocks in order red, blue, yellow; rows 216 + b show block b for the
-// families. The species with rows of their own from 349 on show the look
-// painted for them (content/sprites/monster_looks.tsv).
+// a resting pose and two moving poses, shown by row block_row(b): 216 + b for
+// the first 104 blocks, 349 + (b - 104) for the rest. A coloured look is
+// three blocks in order red, blue, yellow, so its colour c shows on its first
+// row + c - 1. Which species wear which look: content/sprites/monster_looks.tsv.
 #pragma once
 
 #include "data/anim_table.h"
@@ -28,38 +28,12 @@ constexpr int dir_index(int d) {
     return d >= 1 && d <= 9 ? idx[d] : 1;
 }
 
-// Rows 349 .. 398 whose looks follow the species that use them, as
-// {row, block}. The thieves and Mort's apostles take three colour rows.
-struct row_block {
-    int row, block;
-};
-constexpr row_block own_rows[] = {
-    {349, 128}, {350, 129}, {351, 130},  // thieves: red, blue, yellow (the boss)
-    {352, 131}, {353, 132}, {354, 133},  // the apostles and their leader
-    {355, 102},  // doll
-    {356, 103},  // dark stalker
-    {357, 134},  // bomb
-    {358, 135},  // sealed stone
-    {359, 136},  // the robots, five marks
-    {360, 137},
-    {361, 141},  // Samantha
-    {362, 142},  // the core and its three parts
-    {363, 143},
-    {364, 144},
-    {365, 145},
-    {366, 146},  // crawler
-    {367, 148},  // the witch
-    {368, 138},
-    {369, 139},
-    {370, 140},
-    {371, 149},  // the spirit king
-    {372, 150},  // Leia
-    {373, 151},  // Haures
-    {374, 104},  // the demon lord (red demon)
-    {375, 9},    // the over-learned mage (red mage)
-    {376, 152},  // shopkeeper
-    {377, 153},  // her sister
-};
+constexpr int monster_blocks = 154;
+// Block 147 (ラズ as the companion) is painted, but its row is the companion item's
+// still picture.
+constexpr int companion_block = 147;
+
+constexpr int block_row(int block) { return block < 104 ? 216 + block : 349 + (block - 104); }
 
 template <typename Rows>
 constexpr void put(Rows& rows, int row, const anim_entry* frames, int n) {
@@ -92,9 +66,8 @@ constexpr void add_sprite_rows(Rows& rows) {
             }
         }
     }
-    // The families and the other looks of the first hundred and four blocks.
-    for (int b = 0; b < 104; ++b) put_monster(rows, 216 + b, b);
-    for (const row_block& rb : own_rows) put_monster(rows, rb.row, rb.block);
+    for (int b = 0; b < monster_blocks; ++b)
+        if (b != companion_block) put_monster(rows, block_row(b), b);
 }
 
 }  // namespace anim_sprite_rows

@@ -288,9 +288,9 @@ TEST(MonsterTable, EveryRowWithinItsFieldRanges) {
         EXPECT_GT(std::strlen(m.description), 0u);
         EXPECT_LT(std::strlen(m.description), 256u);
         // Sprite rows: the player characters' walking rows or the monster
-        // ranges, with room for the three colours.
+        // ranges (the rows of each colour: tests/view/monster_looks_test.cpp).
         bool player_rows = m.anim >= 0 && m.anim < 216;
-        bool monster_rows = (m.anim >= 216 && m.anim + 2 <= 319) || (m.anim >= 349 && m.anim + 2 <= 400);
+        bool monster_rows = (m.anim >= 216 && m.anim <= 319) || (m.anim >= 349 && m.anim <= 400);
         EXPECT_TRUE(player_rows || monster_rows) << m.anim;
         if (m.db_number) { EXPECT_TRUE(db_numbers.insert(m.db_number).second); }
         EXPECT_LE(m.db_number, 140);
