@@ -120,11 +120,9 @@ void floor_move_update(tas_task* t) {
 }
 
 const tas_class standins[] = {
-    {1, reply_at_create<msg_gather_done>, nullptr, nullptr, nullptr, "tas_ctr_object_gather"},
     {1, reply_at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "tas_ctr_enemy_trap"},
     {1, reply_at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "tas_ctr_timer_bomb"},
     {1, reply_at_create<msg_enemy_attacks_done>, nullptr, nullptr, nullptr, "tas_ctr_dnenemyatack"},
-    {1, reply_at_create<msg_closed_no_turn>, nullptr, nullptr, nullptr, "tas_ctr_menu"},
     {1, reply_at_create<msg_replay_menu_closed>, nullptr, nullptr, nullptr, "tas_ctr_replay_menu"},
     {0, nullptr, reply_at_update<msg_bomb_done>, nullptr, nullptr, "tas_exe_bomb"},
     {3, floor_move_create, floor_move_update, nullptr, nullptr, "tas_scr_floor_move"},

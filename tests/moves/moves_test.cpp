@@ -407,7 +407,9 @@ TEST_F(Moves, DashFollowsCorridorsAndStopsWhereThereIsSomethingToSee) {
         {"beside an item in a room", {"#########", "#RARRFRR#", "#RRRRRRR#", "#########"}, 1, 0, 3},
         {"before an item ahead", {"##########", "#@..E....#", "##########"}, 1, 0, 3},
         {"at a known trap", {"#########", "#@.E....#", "#########"}, 1, 0, 2},
-        {"over an unknown trap", {"#########", "#@.u..E##", "#########"}, 1, 0, 5},
+        // The dash does not see a hidden trap and walks onto it; the trap's
+        // line in the log then ends the dash there.
+        {"onto an unknown trap", {"#########", "#@.u..E##", "#########"}, 1, 0, 2},
         {"at a branch", {"#########", "####.####", "#@..E...#", "#########"}, 1, 0, 3},
         {"at the wall of a room", {"#########", "#RARRRF##", "#RRRRRR##", "#########"}, 1, 0, 4},
         {"at an exit beside in a room", {"#########", "#RRRRRRR#", "#RARRRFR#", "######.##", "#########"}, 1, 0, 4},
@@ -425,6 +427,7 @@ TEST_F(Moves, DashFollowsCorridorsAndStopsWhereThereIsSomethingToSee) {
             o->known = 1;
             add_object(o, origin_x + 4, origin_y + 1);
         }
+        if (std::string(c.what) == "onto an unknown trap") end_x = origin_x + 3;
         ASSERT_GE(end_x, 0);
         int dir[2] = {c.dx, c.dy};
         const int t0 = turns();

@@ -1,0 +1,184 @@
+#include "dungeon/feet.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "data/item_def.h"
+#include "data/task_registry.h"
+#include "data/trap_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_change.h"
+#include "dungeon/floor_object.h"
+#include "engine/messages.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
+#include "frontend/selectinput.h"
+#include "screen/log_window.h"
+#include "screen/menu_window.h"
+
+void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag) {
+    r->count = 0;
+    if (!o) return;
+    if (o->kind == obj_trap) {
+        r->actions[r->count++] = verb_step_on;
+        r->actions[r->count++] = verb_disarm;
+        return;
+    }
+    const item_instance* it = object_item(o);
+    const item_def* d = it ? it->def : nullptr;
+    if (!d) return;
+    for (int v = 0; v < verb_count && r->count < 18; ++v) {
+        if (!d->verb_ok[v]) continue;
+        if (v == verb_pick_up && from_bag) continue;
+        if (v == verb_equip && (!from_bag || it->equipped)) continue;
+        if (v == verb_remove && (!from_bag || !it->equipped)) continue;
+        if (v == verb_put && !from_bag) continue;
+        if (v == verb_name && d->kind_known) continue;
+        if (v == verb_details && !it->identified) continue;
+        r->actions[r->count++] = v;
+    }
+}
+
+std::string item_help_text(const floor_object* o) {
+    if (!o) return "";
+    if (const trap_def* t = object_trap(o)) return t->description ? t->description : "";
+    const item_instance* it = object_item(o);
+    if (!it || !it->def) return "";
+    if (!it->def->kind_known) return "識別されていない。";
+    return it->def->description ? it->def->description : "";
+}
+
+void cmd_move_on(tas_task* ctl, floor_object*, ptr_list*) {
+    floor_next(0);
+    tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
+}
+
+void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list) {
+    if (verb == verb_move_on) {
+        cmd_move_on(ctl, o, list);
+        return;
+    }
+    // The other commands are not in the game yet: refused, no turn used.
+    se_play(4);
+    tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
+}
+
+namespace {
+
+ui_menu_record* record_of(tas_task* t) { return static_cast<ui_menu_record*>(t->data); }
+
+// Replaces the task's block by a fresh record (the engine frees it with the task).
+ui_menu_record* new_record(tas_task* t) {
+    std::free(t->data);
+    t->data = std::calloc(1, sizeof(ui_menu_record));
+    return record_of(t);
+}
+
+void select_create(tas_task* t) {
+    action_select_blob b{};
+    if (t->data) std::memcpy(&b, t->data, sizeof b);
+    ui_menu_record* r = new_record(t);
+    r->object = b.object;
+    r->from_bag = b.from_bag;
+    r->cursor = 0;
+    r->active = 1;
+    action_list_fill(r, b.object, b.from_bag != 0);
+    tas_create(t, &tas_scr_actiontextput, tas_state_active, &r, sizeof r);
+    selectinput_start(t);
+}
+
+void select_update(tas_task* t) {
+    if (help_on) log_show(item_help_text(record_of(t)->object).c_str());
+}
+
+void select_message(tas_msg* m) {
+    tas_task* t = m->target;
+    ui_menu_record* r = record_of(t);
+    switch (m->type) {
+    case msg_ui_ok:
+        tas_send(t, t->parent, msg_action_chosen, nullptr, 0);
+        break;
+    case msg_ui_cancel:
+        tas_send(t, t->parent, msg_action_cancel, nullptr, 0);
+        break;
+    case msg_ui_dir:
+    case msg_ui_dir_repeat: {
+        const int* d = static_cast<const int*>(m->blob);
+        if (!d || r->count <= 0) break;
+        int c = r->cursor + d[1];
+        if (m->type == msg_ui_dir) {
+            if (c < 0) c = r->count - 1;
+            else if (c >= r->count) c = 0;
+        } else {
+            if (c < 0) c = 0;
+            else if (c >= r->count) c = r->count - 1;
+        }
+        r->cursor = c;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void under_create(tas_task* t) {
+    floor_object* o = player ? floor_object_at(player->x, player->y) : nullptr;
+    ui_menu_record* r = new_record(t);
+    if (!o) {
+        log_add("足元には何もない。");
+        tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+        return;
+    }
+    se_play(5);
+    r->object = o;
+    tas_create(t, &tas_scr_item1textput, tas_state_active, &r, sizeof r);
+    const action_select_blob b{o, 0};
+    tas_create(t, &tas_ctr_actionselect, tas_state_active, &b, sizeof b);
+}
+
+void under_message(tas_msg* m) {
+    tas_task* t = m->target;
+    switch (m->type) {
+    case msg_closed_no_turn:
+    case msg_action_done:
+        tas_send(t, t->parent, m->type, nullptr, 0);
+        break;
+    case msg_action_cancel:
+        tas_kill(m->sender);
+        if (help_on) log_clear();
+        tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+        break;
+    case msg_action_chosen: {
+        const ui_menu_record* sel = m->sender ? static_cast<const ui_menu_record*>(m->sender->data) : nullptr;
+        if (!sel || sel->count <= 0) {
+            // An object without a verb: nothing to run.
+            tas_kill(m->sender);
+            tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+            break;
+        }
+        const int verb = sel->actions[sel->cursor];
+        floor_object* o = sel->object;
+        tas_kill(m->sender);
+        tas_pause(t);
+        if (help_on) log_clear();
+        if (object_item_kind(o) == item_companion) {
+            // The companion's own attack is not in the game yet.
+            se_play(4);
+            tas_send(nullptr, t, msg_closed_no_turn, nullptr, 0);
+            break;
+        }
+        item_command_run(t, verb, o, floor_object_list);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const tas_class tas_ctr_actionselect = {1, select_create, select_update, nullptr, select_message,
+                                        "tas_ctr_actionselect"};
+const tas_class tas_ctr_under = {1, under_create, nullptr, nullptr, under_message, "tas_ctr_under"};
+YP_REGISTER_CLASS(tas_ctr_actionselect);
+YP_REGISTER_CLASS(tas_ctr_under);

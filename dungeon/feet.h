@@ -1,0 +1,36 @@
+// The object under the player from the dungeon menu's 足元 entry: the list
+// of verbs that apply to one object, the screen that offers them for the
+// object underfoot, and the commands those verbs run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/task.h"
+
+struct floor_object;
+struct ptr_list;
+struct ui_menu_record;
+
+// kind 1; blob {floor_object*, uint8 from_bag}. Replies msg_action_chosen
+// (73) or msg_action_cancel (76); its record (the task's block) holds the
+// verbs, the cursor and the object.
+extern const tas_class tas_ctr_actionselect;
+// kind 1; child of the dungeon menu; replies 14 or 15.
+extern const tas_class tas_ctr_under;
+
+struct action_select_blob {
+    floor_object* object;
+    uint8_t from_bag;
+};
+
+// The verbs that apply to the object, in verb order, into r (count, actions).
+void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag);
+// The help line of an object.
+std::string item_help_text(const floor_object* o);
+
+// Runs verb v on the object (held in list) for controller ctl, which gets
+// 14 or 15 with no sender.
+void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list);
+// 移動 on the stairs: the next floor is built; no turn is used.
+void cmd_move_on(tas_task* ctl, floor_object* o, ptr_list* list);

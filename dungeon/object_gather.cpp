@@ -1,0 +1,135 @@
+#include "dungeon/object_gather.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "data/ability_def.h"
+#include "data/item_def.h"
+#include "data/task_registry.h"
+#include "data/trap_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_object.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/random.h"
+#include "engine/sound.h"
+#include "screen/log_window.h"
+
+const char* object_log_name(const floor_object* o) {
+    static char buf[128];
+    buf[0] = 0;
+    if (!o) return buf;
+    const char* name = "";
+    if (const trap_def* t = object_trap(o)) {
+        name = t->name ? t->name : "";
+    } else if (const item_instance* it = object_item(o)) {
+        if (const item_def* d = it->def) {
+            if (d->kind_known) name = d->name ? d->name : "";
+            else if (d->given_name[0]) name = d->given_name;
+            else name = d->unid_name;
+        }
+    }
+    std::snprintf(buf, sizeof buf, "%s", name);
+    return buf;
+}
+
+namespace {
+
+void reply_done(tas_task* t) { tas_send(t, t->parent, msg_gather_done, nullptr, 0); }
+
+void log_name_then(const floor_object* o, const char* tail) {
+    std::string line = object_log_name(o);
+    line += tail;
+    log_add(line.c_str());
+}
+
+// The trap's action, when its class is in the game. The action framework's
+// starter is not built yet, so no trap action can be started: the trap is
+// then treated as not springing.
+bool trap_action_start(tas_task*, const trap_def* t) {
+    if (!t || !t->action_class) return false;
+    return false;
+}
+
+void gather_trap(tas_task* t, floor_object* o, player_ext* pe) {
+    if (o->known || player->ability[ab_sense_traps] != 0) {
+        pe->logged_this_turn = 1;
+        reply_done(t);
+        return;
+    }
+    o->known = 1;
+    log_name_then(o, "だ！");
+    const int draw = rnd(0, 4);
+    if (draw != 0 && !pe->trap_search && trap_action_start(t, object_trap(o))) return;  // waits for 15
+    log_add("?しかし罠にはかからなかった。");
+    reply_done(t);
+}
+
+void pick_up(floor_object* o, player_ext* pe) {
+    item_instance* it = object_item(o);
+    const int cat = object_category(o);
+    if (cat == cat_coin) {
+        log_name_then(o, "を拾った。");
+        pe->gold += it->value;
+        list_remove_item(floor_object_list, o);
+        floor_object_free(o);
+        se_play(12);
+    } else if (cat == cat_arrow && !it->shop_goods) {
+        log_name_then(o, "を拾った。");
+        const int slot = object_item_kind(o) - item_arrow_first;
+        if (slot >= 0 && slot < arrow_kind_count && pe->arrow_stack[slot]) {
+            if (item_instance* stack = object_item(pe->arrow_stack[slot])) stack->value += it->value;
+        }
+        list_remove_item(floor_object_list, o);
+        floor_object_free(o);
+        se_play(18);
+        database_mark_items();
+    } else if (list_count(bag_list) >= 8 * pe->bag_pages) {
+        std::string line = "持ち物がいっぱいで";
+        line += object_log_name(o);
+        line += "を持つことができない。";
+        log_add(line.c_str());
+    } else {
+        log_name_then(o, "を拾った。");
+        list_remove_item(floor_object_list, o);
+        list_append(bag_list, o);
+        se_play(18);
+        it->smelly = 0;
+        database_mark_items();
+    }
+}
+
+void gather_create(tas_task* t) {
+    const uint8_t dash = t->data ? *static_cast<const uint8_t*>(t->data) : 0;
+    player_ext* pe = chara_pext(player);
+    floor_object* o = player && pe ? floor_object_at(player->x, player->y) : nullptr;
+    if (!o) {
+        reply_done(t);
+        return;
+    }
+    if (o->kind == obj_trap) {
+        gather_trap(t, o, pe);
+        return;
+    }
+    const item_instance* it = object_item(o);
+    const bool can_pick = it && it->def && it->def->verb_ok[verb_pick_up];
+    if (dash == 0 && can_pick) {
+        if (player->action[0] == plan_move) pick_up(o, pe);
+    } else if (can_pick) {
+        log_name_then(o, "の上に乗った。");
+    }
+    reply_done(t);
+}
+
+void gather_message(tas_msg* m) {
+    if (m->type != msg_action_done) return;
+    tas_kill(m->sender);
+    reply_done(m->target);
+}
+
+}  // namespace
+
+const tas_class tas_ctr_object_gather = {1, gather_create, nullptr, nullptr, gather_message,
+                                         "tas_ctr_object_gather"};
+YP_REGISTER_CLASS(tas_ctr_object_gather);

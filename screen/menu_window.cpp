@@ -1,0 +1,126 @@
+#include "screen/menu_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "data/dungeon_def.h"
+#include "data/task_registry.h"
+#include "dungeon/chara.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/new_game.h"
+#include "dungeon/object_gather.h"
+#include "engine/fx.h"
+#include "engine/media.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+#include "screen/markup.h"
+
+const char* const verb_labels[18] = {"拾う", "飲む", "食べる", "撃つ", "装備", "使う", "外す", "振る", "読む",
+                                     "置く", "投げる", "名前", "詳細", "踏む", "罠解除", "移動", "転職", "捨てる"};
+
+namespace {
+
+// Picture ids of the window sheets (cell 0 frame, cell 1 background; for a
+// cursor sheet cell 0 still, cell 1 lively).
+constexpr int menu_window_id = 2192;
+constexpr int menu_cursor_id = 2194;
+constexpr int menu_sub_window_id = 2196;
+constexpr int item_cursor_id = 2182;
+constexpr int action_window_id = 2184;  // 0..2 frames top, middle, bottom; 3..5 backgrounds
+constexpr int action_cursor_id = 2190;
+constexpr int item1_window_id = 2206;
+
+int handle_of(int id) { return id >= 0 && id < graphic_count ? graphic_table[id] : -1; }
+
+template <class T>
+T* record_of(tas_task* t) {
+    return t && t->data ? *static_cast<T**>(t->data) : nullptr;
+}
+
+void menu_update(tas_task* t) {
+    const menu_record* r = record_of<menu_record>(t);
+    if (!r) return;
+    char text[256];
+    draw_window_cells(32, 64, menu_window_id, menu_window_id + 1);
+    menu_window_text(text, sizeof text);
+    draw_markup_text(1, 2, 12, text, 0);
+    plat::draw_picture(48 + 128 * (r->cursor % 3), 80 + 32 * (r->cursor / 3), handle_of(menu_cursor_id + 1), true);
+    draw_window_cells(32, 224, menu_sub_window_id, menu_sub_window_id + 1);
+    menu_info_text(text, sizeof text);
+    draw_markup_text(1, 7, 13, text, 0);
+}
+
+void action_update(tas_task* t) {
+    const ui_menu_record* r = record_of<ui_menu_record>(t);
+    if (!r) return;
+    const int n = r->count;
+    for (int k = 0; k <= n; ++k) {
+        const int piece = k == 0 ? 0 : (k == n ? 2 : 1);
+        draw_window_cells(480, 96 + 32 * k, action_window_id + piece, action_window_id + 3 + piece);
+    }
+    draw_markup_text(15, 3, 18, r->text, 0);
+    plat::draw_picture(496, 112 + 32 * r->cursor, handle_of(action_cursor_id + 1), true);
+}
+
+void action_create(tas_task* t) {
+    ui_menu_record* r = record_of<ui_menu_record>(t);
+    if (r) action_window_text(r, r->text, sizeof r->text);
+}
+
+void item1_update(tas_task* t) {
+    const ui_menu_record* r = record_of<ui_menu_record>(t);
+    if (!r) return;
+    draw_window_cells(32, 96, item1_window_id, item1_window_id + 1);
+    draw_markup_text(1, 3, 13, object_log_name(r->object), 0);
+    plat::draw_picture(48, 112, handle_of(item_cursor_id), true);
+}
+
+}  // namespace
+
+void draw_window_cells(int x, int y, int frame_id, int back_id) {
+    fx_blend(1, 120);
+    plat::draw_picture(x, y, handle_of(back_id), true);
+    fx_blend(0, 0);
+    plat::draw_picture(x, y, handle_of(frame_id), true);
+}
+
+void menu_window_text(char* out, int size) {
+    const player_ext* pe = chara_pext(player);
+    const bool search = pe && pe->trap_search == 1;
+    std::snprintf(out, size, "%s%s", search ? "罠探索" : "罠通常",
+                  "　足　元　セーブ　矢　　道　具　マップ見　る　スキル　設　定");
+}
+
+void menu_info_text(char* out, int size) {
+    std::string s;
+    if (dungeon_no >= 0 && dungeon_no < dungeon_row_count && dungeon_def_table[dungeon_no].name)
+        s = dungeon_def_table[dungeon_no].name;
+    while (s.size() < 17) s += ' ';
+    const int f = floor_no < 0 ? 0 : floor_no;
+    s += digit_fullwidth(f / 10 % 10);
+    s += digit_fullwidth(f % 10);
+    s += "階?";
+    const int seconds = play_time_now() / 1000;
+    char time[96];
+    std::snprintf(time, sizeof time, "プレイ時間　%3d：%02d：%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    s += time;
+    std::snprintf(out, size, "%s", s.c_str());
+}
+
+void action_window_text(const ui_menu_record* r, char* out, int size) {
+    std::string s;
+    for (int i = 0; i < r->count && i < 18; ++i) {
+        const int v = r->actions[i];
+        if (v >= 0 && v < 18) s += verb_labels[v];
+        s += "?";
+    }
+    std::snprintf(out, size, "%s", s.c_str());
+}
+
+const tas_class tas_scr_menuput = {12, nullptr, menu_update, nullptr, nullptr, "tas_scr_menuput"};
+const tas_class tas_scr_actiontextput = {12, action_create, action_update, nullptr, nullptr, "tas_scr_actiontextput"};
+const tas_class tas_scr_item1textput = {12, nullptr, item1_update, nullptr, nullptr, "tas_scr_item1textput"};
+YP_REGISTER_CLASS(tas_scr_menuput);
+YP_REGISTER_CLASS(tas_scr_actiontextput);
+YP_REGISTER_CLASS(tas_scr_item1textput);
