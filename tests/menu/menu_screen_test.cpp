@@ -1,0 +1,120 @@
+// The menu's windows on the real screen: from the title into the first
+// floor, onto the stairs, the menu opened and 足元 chosen. With YP_MENU_SHOT
+// naming a folder, the two screens are also saved there as pictures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "data/item_def.h"
+#include "dungeon/chara.h"
+#include "dungeon/dungeon_ctl.h"
+#include "dungeon/feet.h"
+#include "dungeon/floor_change.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/input.h"
+#include "dungeon/menu.h"
+#include "dungeon/new_game.h"
+#include "dungeon/turn_ctl.h"
+#include "engine/ptr_list.h"
+#include "engine/shell.h"
+#include "engine/task.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr int vk_up = 0x26;
+
+class MenuScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::make_unique<yptest::GameDir>(
+            std::initializer_list<std::string>{"cg", "wav", "sound", "stdata", "event", "replay"});
+        plat::test::enable_virtual_clock(true);
+        plat::test::reset_quit();
+        tas_init_lists();
+        root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
+    }
+    void TearDown() override {
+        if (root) tas_kill(root);
+        plat::test::clear_keyboard();
+        plat::test::release_instance_lock();
+        dir.reset();
+    }
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            frame_pace_wait();
+            tas_run_frame();
+        }
+    }
+    void press(int vk) {
+        uint8_t keys[256] = {};
+        keys[vk] = 0x80;
+        plat::test::set_keyboard(keys);
+        frame();
+        plat::test::clear_keyboard();
+        frame(3);
+    }
+    tas_task* dnormal() const { return dungeon_task ? tas_find_child(dungeon_task, &tas_ctr_dnormal) : nullptr; }
+    bool run_until_input(int n = 1200) {
+        for (int i = 0; i < n; ++i) {
+            tas_task* d = dnormal();
+            tas_task* in = d ? tas_find_child(d, &tas_ctr_dninput) : nullptr;
+            if (in && tas_find_child(in, &tas_exe_keyinput)) return true;
+            frame();
+        }
+        return false;
+    }
+    void save(const char* name) {
+        if (const char* d = std::getenv("YP_MENU_SHOT")) plat::test::save_screen_png((std::string(d) + "/" + name).c_str());
+    }
+    std::unique_ptr<yptest::GameDir> dir;
+    tas_task* root = nullptr;
+};
+
+TEST_F(MenuScreen, MenuAndTheVerbsOfTheStairsAreDrawn) {
+    frame(5);
+    for (int i = 0; i < 6 && !dungeon_task; ++i) {
+        press('C');
+        frame(60);
+    }
+    ASSERT_NE(dungeon_task, nullptr);
+    ASSERT_TRUE(run_until_input());
+    for (int i = 0; i < list_count(floor_object_list); ++i) {
+        auto* o = static_cast<floor_object*>(list_get(floor_object_list, i));
+        if (object_item_kind(o) != item_stairs) continue;
+        player->x = o->x;
+        player->y = o->y;
+    }
+    frame(30);
+    const yptest::Shot before = yptest::last_frame();
+
+    press('A');
+    frame(10);
+    const yptest::Shot menu = yptest::last_frame();
+    save("menu_open.png");
+    // The menu window lies over the map at (32, 64), 384 x 128, and the
+    // information box at (32, 224).
+    int changed = 0;
+    for (int y = 70; y < 340; y += 4)
+        for (int x = 40; x < 410; x += 4) changed += menu.at(x, y) != before.at(x, y);
+    EXPECT_GT(changed, 1000);
+
+    press(vk_up);
+    press('C');
+    frame(10);
+    const yptest::Shot verbs = yptest::last_frame();
+    save("feet_verbs.png");
+    // The verbs' window at x 480 from y 96, one row for the stairs' 移動.
+    changed = 0;
+    for (int y = 100; y < 156; y += 2)
+        for (int x = 484; x < 604; x += 2) changed += verbs.at(x, y) != before.at(x, y);
+    EXPECT_GT(changed, 300);
+}
+
+}  // namespace
