@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <vector>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "data/item_def.h"
 #include "dungeon/chara.h"
 #include "dungeon/dungeon_ctl.h"
 #include "dungeon/floor_change.h"
 #include "dungeon/floor_map.h"
+#include "dungeon/floor_object.h"
+#include "dungeon/menu.h"
 #include "dungeon/input.h"
 #include "dungeon/new_game.h"
 #include "dungeon/turn_ctl.h"
@@ -37,6 +42,10 @@ protected:
         plat::test::reset_quit();
         tas_init_lists();
         root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
+        // The root seeds the rules' generator from the clock; a fixed seed
+        // makes the run the same every time.
+        const char* seed = std::getenv("YP_WALK_SEED");
+        plat::mt_seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261218u);
     }
     void TearDown() override {
         // The root's end frees the task lists and ends the layer.
@@ -67,14 +76,55 @@ protected:
         tas_task* in = n ? tas_find_child(n, &tas_ctr_dninput) : nullptr;
         return in && tas_find_child(in, &tas_exe_keyinput) ? in : nullptr;
     }
+    // Runs until the game asks for a key; a log that waits to page on is
+    // paged with the decide key, as a player would.
     bool run_until_input(int n = 1200) {
         for (int i = 0; i < n; ++i) {
             if (dninput()) return true;
+            if (i % 120 == 119) press({'C'});
             frame();
         }
         return dninput() != nullptr;
     }
     int turn() const { return chara_pext(player)->turn; }
+
+    static floor_object* stairs() {
+        for (int i = 0; i < list_count(floor_object_list); ++i) {
+            auto* o = static_cast<floor_object*>(list_get(floor_object_list, i));
+            if (object_item_kind(o) == item_stairs) return o;
+        }
+        return nullptr;
+    }
+    // The first arrow key of a shortest walk to (tx, ty) that passes nobody,
+    // or 0 for none.
+    static int first_key_towards(int tx, int ty) {
+        static const int dx[4] = {-1, 0, 1, 0}, dy[4] = {0, -1, 0, 1}, vk[4] = {0x25, 0x26, 0x27, 0x28};
+        std::vector<int> from(map_w * map_h, -1);
+        std::deque<int> open;
+        const int start = player->y * map_w + player->x;
+        from[start] = start;
+        open.push_back(start);
+        while (!open.empty()) {
+            const int c = open.front();
+            open.pop_front();
+            const int x = c % map_w, y = c / map_w;
+            if (x == tx && y == ty) {
+                int at = c;
+                while (from[at] != start) at = from[at];
+                for (int d = 0; d < 4; ++d)
+                    if (at == (player->y + dy[d]) * map_w + player->x + dx[d]) return vk[d];
+                return 0;
+            }
+            for (int d = 0; d < 4; ++d) {
+                const int nx = x + dx[d], ny = y + dy[d];
+                if (!cell_walkable(player, nx, ny) || from[ny * map_w + nx] >= 0) continue;
+                if (chara_at(nx, ny, player)) continue;  // walk round whoever stands there
+                from[ny * map_w + nx] = c;
+                open.push_back(ny * map_w + nx);
+            }
+        }
+        return 0;
+    }
 
     std::unique_ptr<yptest::GameDir> dir;
     tas_task* root = nullptr;
@@ -159,6 +209,29 @@ TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
         EXPECT_EQ(base->state, tas_state_active);
         EXPECT_EQ(turn(), t);
     }
+
+    // On to the stairs on foot, then down them through the menu: 足元, 移動.
+    floor_object* s = stairs();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 600 && (player->x != s->x || player->y != s->y); ++i) {
+        const int vk = first_key_towards(s->x, s->y);
+        // Somebody stands in the way: wait a turn for them to move on.
+        press({vk ? vk : 'R'});
+        ASSERT_TRUE(run_until_input());
+    }
+    ASSERT_EQ(player->x, s->x);
+    ASSERT_EQ(player->y, s->y);
+    const int t = turn();
+    press({'A'});
+    frame(2);
+    press({vk_up});  // 足元 stands above the menu's middle entry
+    frame(2);
+    press({'C'});
+    frame(2);
+    press({'C'});  // 移動, the stairs' first verb
+    ASSERT_TRUE(run_until_input());
+    EXPECT_EQ(floor_no, 2);
+    EXPECT_GE(turn(), t);
 }
 
 }  // namespace
