@@ -87,6 +87,11 @@ protected:
         return dninput() != nullptr;
     }
     int turn() const { return chara_pext(player)->turn; }
+    // With YP_WALK_SHOTS naming a folder, the last shown frame is kept there.
+    static void shot(const char* name) {
+        const char* d = std::getenv("YP_WALK_SHOTS");
+        if (d) plat::test::save_last_frame_png((std::string(d) + "/" + name + ".png").c_str());
+    }
 
     static floor_object* stairs() {
         for (int i = 0; i < list_count(floor_object_list); ++i) {
@@ -221,6 +226,7 @@ TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
     }
     ASSERT_EQ(player->x, s->x);
     ASSERT_EQ(player->y, s->y);
+    shot("on_the_stairs");
     const int t = turn();
     press({'A'});
     frame(2);
@@ -232,6 +238,8 @@ TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
     ASSERT_TRUE(run_until_input());
     EXPECT_EQ(floor_no, 2);
     EXPECT_GE(turn(), t);
+    frame(120);  // the floor title fades out
+    shot("floor2");
 }
 
 }  // namespace
