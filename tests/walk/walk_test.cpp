@@ -43,7 +43,9 @@ protected:
         tas_init_lists();
         root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
         // The root seeds the rules' generator from the clock; a fixed seed
-        // makes the run the same every time.
+        // makes the run the same every time. Monsters cannot be fought yet,
+        // so on some floors one stands in the only way to the stairs: this
+        // seed's first floor leaves the way open.
         const char* seed = std::getenv("YP_WALK_SEED");
         plat::mt_seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261218u);
     }
