@@ -6,6 +6,8 @@
 #include "data/anim_table.h"
 #include "data/item_def.h"
 #include "dungeon/floor_object.h"
+#include "dungeon/monster_behaviour.h"
+#include "dungeon/monster_plan.h"
 #include "dungeon/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
@@ -36,40 +38,15 @@ const player_type_row player_type_table[player_type_count] = {
 
 namespace {
 
-// Targeting mode of each behaviour row, as the behaviour table gives it; the
-// turn order reads it to put supporters and hunters of their own kind last.
-constexpr int behaviour_row_count = 38;
-constexpr int behaviour_target_mode[behaviour_row_count] = {
-    0, 3, 0, 0, 0, 0, 0, 0, 0, 0,   // 0-9
-    6, 7, 8, 9, 0, 0, 0, 0, 0, 0,   // 10-19
-    10, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 20-29
-    0, 0, 4, 4, 4, 5, 2, 11,        // 30-37
-};
 constexpr int row_jumping_shark = 6;
 constexpr int row_berserk = 1;
-constexpr int row_confused = 3;
-constexpr int row_charmed_player = 0;
-constexpr int row_smell = 19;
 
-// The behaviour row that governs a character now (-1 none), by the same rule
-// as monster planning.
-int current_behaviour_row(const chara* c) {
-    if (c->kind == chara_player) {
-        if (c->ability[ab_berserk]) return row_berserk;
-        if (c->ability[ab_charm]) return row_charmed_player;
-        return -1;
-    }
-    const monster_def* def = chara_species(c);
-    if (c->ability[ab_berserk]) return row_berserk;
-    if (c->ability[ab_confusion]) return row_confused;
-    if (!def) return -1;
-    if (c->ability[ab_charm]) return def->behaviour_charmed;
-    if (!c->ability[ab_no_smell] && floor_find_nearest_item(c, 2)) return row_smell;
-    return def->behaviour;
-}
-
-int target_mode_of_row(int row) {
-    return row >= 0 && row < behaviour_row_count ? behaviour_target_mode[row] : -1;
+// Targeting mode of the behaviour row that governs a character now (-1
+// none); the turn order reads it to put supporters and hunters of their own
+// kind last.
+int current_target_mode(const chara* c) {
+    const int row = chara_behaviour_row_index(c);
+    return row >= 0 && row < behaviour_table_rows ? behaviour_table[row].target_mode : -1;
 }
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -299,7 +276,7 @@ void chara_list_add(chara* c) {
         return;
     }
     const monster_def* def = chara_species(c);
-    int mode = target_mode_of_row(current_behaviour_row(c));
+    int mode = current_target_mode(c);
     if (c->ability[ab_berserk] || (def && def->behaviour == row_berserk) || (mode >= 6 && mode <= 10)) {
         list_append(chara_list, c);
         return;
@@ -307,7 +284,7 @@ void chara_list_add(chara* c) {
     int i = 0;
     for (; i < list_count(chara_list); ++i) {
         const chara* o = static_cast<const chara*>(list_get(chara_list, i));
-        bool leading = o->kind == chara_player || current_behaviour_row(o) == row_jumping_shark ||
+        bool leading = o->kind == chara_player || chara_behaviour_row_index(o) == row_jumping_shark ||
                        o->ability[ab_doll_body] != 0;
         if (!leading) break;
     }
