@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "draw_trace.h"
+#include "support/draw_trace.h"
 #include "dungeon/floor_gen.h"
 #include "dungeon/premade_maps.h"
 #include "engine/random.h"

@@ -8,7 +8,7 @@
 
 #include "data/item_def.h"
 #include "data/trap_def.h"
-#include "draw_trace.h"
+#include "support/draw_trace.h"
 #include "dungeon/shop_setup.h"
 #include "world.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "draw_trace.h"
+#include "support/draw_trace.h"
 #include "engine/random.h"
 #include "world.h"
 

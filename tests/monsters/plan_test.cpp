@@ -9,7 +9,7 @@
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
-#include "draw_trace.h"
+#include "support/draw_trace.h"
 #include "dungeon/chara.h"
 #include "dungeon/floor_map.h"
 #include "dungeon/floor_object.h"

@@ -1,4 +1,4 @@
-#include "draw_trace.h"
+#include "support/draw_trace.h"
 
 #include "engine/random.h"
 #include "platform/platform.h"
