@@ -21,7 +21,7 @@ set_source_files_properties(${_maps_cpp} PROPERTIES GENERATED TRUE)
 target_sources(yp_dungeon PRIVATE ${_maps_cpp})
 
 # The floor tests record every rule draw: the linker routes the game's calls
-# of rnd and chance through the recorder in tests/floors (the generator's own
+# of rnd and chance through the recorder in tests/support (the generator's own
 # module keeps its inner calls).
 function(_yp_floor_test_wrap)
   if(TARGET test_floors)
