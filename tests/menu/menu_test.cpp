@@ -25,7 +25,7 @@
 #include "platform/platform.h"
 #include "screen/log_window.h"
 #include "screen/menu_window.h"
-#include "turn/turn_world.h"
+#include "support/turn_world.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "../turn/turn_world.cpp"
+#include "support/turn_world.h"
 #include "data/ability_def.h"
 #include "dungeon/chara.h"
 #include "engine/ptr_list.h"

@@ -28,7 +28,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/replay_log.h"
-#include "turn/turn_world.h"
+#include "support/turn_world.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
-#include "turn/turn_world.h"
+#include "support/turn_world.h"
 
 namespace {
 

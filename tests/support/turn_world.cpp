@@ -1,4 +1,4 @@
-#include "turn/turn_world.h"
+#include "support/turn_world.h"
 
 #include <cstdio>
 #include <cstring>

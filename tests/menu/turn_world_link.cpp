@@ -1,2 +1,0 @@
-// The headless run harness of the turn tests, built into this program too.
-#include "turn/turn_world.cpp"
