@@ -1,5 +1,6 @@
 #include "engine/task.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,8 +84,14 @@ void tas_free_lists() {
 tas_task* tas_create(tas_task* parent, const tas_class* cls, int state, const void* blob, int length) {
     auto* t = static_cast<tas_task*>(std::calloc(1, sizeof(tas_task)));
     t->children = list_new_default();
-    if (blob) {
+    if (length < 0) length = 0;
+    if (cls->rec_size > 0) {
+        t->data_size = cls->rec_size > length ? cls->rec_size : length;
+        t->data = std::calloc(1, t->data_size);
+        if (blob && length > 0) std::memcpy(t->data, blob, length);
+    } else if (blob) {
         t->data = std::malloc(length > 0 ? length : 1);
+        t->data_size = length;
         if (length > 0) std::memcpy(t->data, blob, length);
     }
     t->state = state;
@@ -116,8 +123,10 @@ void tas_send(tas_task* sender, tas_task* target, int type, const void* blob, in
     msg.sender = sender;
     msg.target = target;
     msg.type = type;
+    if (length < 0) length = 0;
     if (blob) {
         msg.blob = std::malloc(length > 0 ? length : 1);
+        msg.length = length;
         if (length > 0) std::memcpy(msg.blob, blob, length);
     }
     if (target && target->cls->message) target->cls->message(&msg);
@@ -152,6 +161,11 @@ void tas_run_frame() {
 }
 
 int tas_frame_count() { return frame_counter; }
+
+void tas_record_fault(const tas_task* t, int want, int have) {
+    std::fprintf(stderr, "task %s: record of %d bytes read as %d bytes\n", t->cls->name, have, want);
+    std::abort();
+}
 
 const ptr_list* tas_active_list() { return active_list; }
 const ptr_list* tas_new_list() { return new_list; }

@@ -242,4 +242,71 @@ TEST_F(TaskEngine, BlobsAreByteCopies) {
     tas_run_frame();
 }
 
+
+// A record that begins with its creation blob, as a class declares it.
+struct seed_blob {
+    int a, b;
+};
+struct grown_record {
+    seed_blob in;
+    int extra[5];
+};
+
+TEST_F(TaskEngine, DeclaredRecordsAreZeroFilledWithTheBlobAtTheirStart) {
+    tas_class grown{};
+    grown.rec_size = sizeof(grown_record);
+    seed_blob in{7, 8};
+    tas_task* t = tas_create(nullptr, &grown, 0, &in, sizeof in);
+    grown_record* r = tas_rec<grown_record>(t);
+    EXPECT_EQ(r->in.a, 7);
+    EXPECT_EQ(r->in.b, 8);
+    for (int v : r->extra) EXPECT_EQ(v, 0);
+    // No blob at all still gives the class its record.
+    tas_task* bare = tas_create(nullptr, &grown, 0, nullptr, 0);
+    ASSERT_NE(bare->data, nullptr);
+    EXPECT_EQ(tas_rec<grown_record>(bare)->in.a, 0);
+    // A class that keeps its blob as sent is read at the blob's size.
+    tas_class plain{};
+    tas_task* p = tas_create(nullptr, &plain, 0, &in, sizeof in);
+    EXPECT_EQ(tas_rec<seed_blob>(p)->b, 8);
+    tas_kill(t);
+    tas_kill(bare);
+    tas_kill(p);
+    tas_run_frame();
+}
+
+TEST(TaskEngineDeathTest, ARecordReadAsTheWrongTypeStopsTheProgram) {
+    tas_init_lists();
+    tas_class grown{};
+    grown.rec_size = sizeof(grown_record);
+    std::strcpy(grown.name, "tas_exe_grown");
+    tas_task* t = tas_create(nullptr, &grown, 0, nullptr, 0);
+    EXPECT_DEATH(tas_rec<seed_blob>(t), "tas_exe_grown");
+    tas_free_lists();
+}
+
+TEST_F(TaskEngine, MessageBlobsAreReadAtTheirSize) {
+    static const seed_blob* seen = nullptr;
+    static const grown_record* too_big = nullptr;
+    static int calls = 0;
+    tas_class receiver{};
+    receiver.message = [](tas_msg* m) {
+        ++calls;
+        seen = tas_msg_as<seed_blob>(m);
+        if (seen) {
+            EXPECT_EQ(seen->a, 3);
+        }
+        too_big = tas_msg_as<grown_record>(m);
+    };
+    tas_task* t = tas_create(nullptr, &receiver, 0, nullptr, 0);
+    seed_blob b{3, 4};
+    tas_send(nullptr, t, 5, &b, sizeof b);
+    EXPECT_EQ(too_big, nullptr);
+    tas_send(nullptr, t, 5, nullptr, 0);
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(calls, 2);
+    tas_kill(t);
+    tas_run_frame();
+}
+
 }  // namespace
