@@ -14,7 +14,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/dungeon)
 add_custom_command(
   OUTPUT ${_maps_cpp}
   COMMAND gen_mapgen ${_maps_cpp} ${_maps_src}
-  DEPENDS gen_mapgen ${_maps_src} ${CMAKE_SOURCE_DIR}/dungeon/premade_maps.h
+  DEPENDS gen_mapgen ${_maps_src} ${CMAKE_SOURCE_DIR}/dungeon/floorgen/premade_maps.h
   COMMENT "Checking the premade maps and compiling them in"
   VERBATIM)
 set_source_files_properties(${_maps_cpp} PROPERTIES GENERATED TRUE)

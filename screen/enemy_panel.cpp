@@ -7,7 +7,7 @@
 #include "data/anim_table.h"
 #include "data/monster_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

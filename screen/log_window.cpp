@@ -1,13 +1,13 @@
 #include "screen/log_window.h"
 
-#include "dungeon/input.h"
+#include "dungeon/commands/input.h"
 
 #include <cstring>
 #include <new>
 
 #include "data/anim_table.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

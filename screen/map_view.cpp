@@ -4,9 +4,9 @@
 
 #include "data/dungeon_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

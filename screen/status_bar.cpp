@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/settings.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "data/dungeon_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_gen.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/spawn.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_gen.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/spawn.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "platform/platform.h"

@@ -2,8 +2,8 @@
 // and the per-floor snapshot built and restored.
 #include <benchmark/benchmark.h>
 
-#include "dungeon/chara.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

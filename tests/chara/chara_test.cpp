@@ -8,9 +8,9 @@
 
 #include "data/item_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/chara_codec.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/records/chara_codec.h"
 #include "engine/bytes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/draw_trace.h"
-#include "dungeon/floor_gen.h"
-#include "dungeon/premade_maps.h"
+#include "dungeon/floorgen/floor_gen.h"
+#include "dungeon/floorgen/premade_maps.h"
 #include "engine/random.h"
 #include "world.h"
 

@@ -9,7 +9,7 @@
 #include "data/item_def.h"
 #include "data/trap_def.h"
 #include "support/draw_trace.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "world.h"
 
 namespace {

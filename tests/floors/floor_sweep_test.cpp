@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/item_def.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "platform/platform.h"
 #include "world.h"
 

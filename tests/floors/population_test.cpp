@@ -6,7 +6,7 @@
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "support/draw_trace.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "engine/random.h"
 #include "world.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dungeon/chara.h"
-#include "dungeon/chara_codec.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/records/chara_codec.h"
 #include "engine/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dungeon/chara.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

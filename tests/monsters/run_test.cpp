@@ -6,7 +6,7 @@
 
 #include "support/turn_world.h"
 #include "data/ability_def.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/ptr_list.h"
 
 namespace {

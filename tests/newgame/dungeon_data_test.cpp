@@ -11,7 +11,7 @@
 
 #include "data/dungeon_def.h"
 #include "data/unscramble_table.h"
-#include "dungeon/new_game.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/fx.h"
 #include "engine/settings.h"
 #include "support/headless.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/chara.h"
-#include "dungeon/chara_codec.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/records/chara_codec.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

@@ -1,9 +1,9 @@
 #include "replay/run_world.h"
 
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/anim_table.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/settings.h"

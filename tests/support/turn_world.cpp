@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dungeon/chara.h"
-#include "dungeon/dungeon_ctl.h"
-#include "dungeon/input.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/turn/dungeon_ctl.h"
+#include "dungeon/commands/input.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"
 #include "engine/settings.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dungeon/input.h"
+#include "dungeon/commands/input.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "dungeon/chara.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

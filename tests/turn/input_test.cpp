@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "dungeon/chara.h"
-#include "dungeon/input.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/commands/input.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

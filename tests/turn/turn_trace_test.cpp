@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/input.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/commands/input.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/settings.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "platform/platform.h"

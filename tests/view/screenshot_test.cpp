@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"

@@ -9,9 +9,9 @@
 
 #include "data/anim_table.h"
 #include "data/monster_def.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/shell.h"
 #include "platform/platform.h"

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "dungeon/chara.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "data/task_registry.h"
-#include "dungeon/floor_gen.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
+#include "dungeon/floorgen/floor_gen.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/media.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"

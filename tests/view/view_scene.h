@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/task.h"
 #include "support/headless.h"
 

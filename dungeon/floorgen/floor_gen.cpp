@@ -1,9 +1,9 @@
-#include "dungeon/floor_gen.h"
+#include "dungeon/floorgen/floor_gen.h"
 
 #include <cstring>
 
-#include "dungeon/premade_maps.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/floorgen/premade_maps.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "engine/random.h"
 
 int floor_last_layout = -1;

@@ -1,15 +1,15 @@
-#include "dungeon/spawn.h"
+#include "dungeon/floorgen/spawn.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_gen.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_gen.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "engine/random.h"
 
 const int den_table[den_theme_count][den_theme_len] = {

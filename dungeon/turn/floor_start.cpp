@@ -1,4 +1,4 @@
-#include "dungeon/floor_start.h"
+#include "dungeon/turn/floor_start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 
 #include "data/item_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"

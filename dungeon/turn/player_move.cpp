@@ -1,4 +1,4 @@
-#include "dungeon/player_move.h"
+#include "dungeon/turn/player_move.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include "data/ability_def.h"
 #include "data/monster_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"

@@ -1,14 +1,14 @@
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "data/anim_table.h"
 #include "data/item_def.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/monster_behaviour.h"
-#include "dungeon/monster_plan.h"
-#include "dungeon/new_game.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/monsters/monster_behaviour.h"
+#include "dungeon/monsters/monster_plan.h"
+#include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"

@@ -1,13 +1,13 @@
-#include "dungeon/monster_behaviour.h"
+#include "dungeon/monsters/monster_behaviour.h"
 
 #include <cstdlib>
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/monster_plan.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/monsters/monster_plan.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/settings.h"

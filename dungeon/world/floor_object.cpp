@@ -1,4 +1,4 @@
-#include "dungeon/floor_object.h"
+#include "dungeon/world/floor_object.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/trap_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/shop_setup.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/settings.h"

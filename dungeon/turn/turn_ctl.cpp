@@ -1,4 +1,4 @@
-#include "dungeon/turn_ctl.h"
+#include "dungeon/turn/turn_ctl.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,9 +7,9 @@
 
 #include "data/ability_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/input.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/commands/input.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

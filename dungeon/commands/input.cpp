@@ -1,13 +1,13 @@
-#include "dungeon/input.h"
+#include "dungeon/commands/input.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_map.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_map.h"
 #include "engine/messages.h"
 #include "engine/random.h"
 #include "engine/settings.h"

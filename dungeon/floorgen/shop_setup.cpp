@@ -2,13 +2,13 @@
 // draws exactly as the shop does (keepers placed at the entrances, the shop
 // kind, the goods from the shop lottery), so floors built now stay the same
 // floors afterwards; the books (goods value) are kept by the shop.
-#include "dungeon/shop_setup.h"
+#include "dungeon/floorgen/shop_setup.h"
 
 #include "data/item_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/random.h"
 
 namespace {

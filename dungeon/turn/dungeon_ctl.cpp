@@ -1,4 +1,4 @@
-#include "dungeon/dungeon_ctl.h"
+#include "dungeon/turn/dungeon_ctl.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include "data/dungeon_def.h"
 #include "data/job_def.h"
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/new_game.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/new_game.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"

@@ -1,11 +1,11 @@
-#include "dungeon/menu.h"
+#include "dungeon/commands/menu.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "engine/sound.h"

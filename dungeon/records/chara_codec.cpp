@@ -1,9 +1,9 @@
-#include "dungeon/chara_codec.h"
+#include "dungeon/records/chara_codec.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/bytes.h"
 
 namespace {

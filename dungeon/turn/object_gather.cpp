@@ -1,4 +1,4 @@
-#include "dungeon/object_gather.h"
+#include "dungeon/turn/object_gather.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "data/item_def.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

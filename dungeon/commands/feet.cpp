@@ -1,4 +1,4 @@
-#include "dungeon/feet.h"
+#include "dungeon/commands/feet.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "data/item_def.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "engine/sound.h"

@@ -3,7 +3,7 @@
 // floor seed always gives one floor, live and in replays.
 #pragma once
 
-#include "dungeon/floor_map.h"
+#include "dungeon/world/floor_map.h"
 
 // Every cell wall, nothing seen, every room unused.
 void floor_grid_reset();

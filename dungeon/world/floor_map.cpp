@@ -1,10 +1,10 @@
-#include "dungeon/floor_map.h"
+#include "dungeon/world/floor_map.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/settings.h"

@@ -1,4 +1,4 @@
-#include "dungeon/new_game.h"
+#include "dungeon/floorgen/new_game.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "data/item_def.h"
 #include "data/job_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/floor_object.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/fx.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "data/task_registry.h"
-#include "dungeon/chara.h"
-#include "dungeon/dungeon_ctl.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/new_game.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/turn/dungeon_ctl.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/floorgen/new_game.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
