@@ -8,7 +8,7 @@
 
 #include "data/dungeon_def.h"
 #include "data/task_registry.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

@@ -8,7 +8,7 @@
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/object_gather.h"
 #include "engine/fx.h"
 #include "engine/media.h"

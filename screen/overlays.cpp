@@ -6,7 +6,7 @@
 
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

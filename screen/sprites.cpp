@@ -8,7 +8,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/ptr_list.h"
 #include "platform/platform.h"

@@ -8,6 +8,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_map.h"
+#include "dungeon/world/placement.h"
 #include "engine/messages.h"
 #include "engine/random.h"
 #include "engine/settings.h"

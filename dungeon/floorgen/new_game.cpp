@@ -8,22 +8,11 @@
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/settings.h"
-
-int floor_no = 0;
-int last_floor = 0;
-int boss_kills = 0;
-uint8_t spawn_table[spawn_floor_rows][spawn_row_len];
-uint8_t item_lottery[lottery_len];
-uint8_t shop_lottery[lottery_len];
-int job_cost[job_cost_count];
-int den_floor_ranges[den_range_count][2];
-// The item dialogues use and own the tag numbers; the run resets them here.
-// Weak, so the dialogues may define them with their code.
-__attribute__((weak)) int price_tag_count[3][128];
 
 void unid_names_shuffle(int category) {
     int rows[item_kind_count];

@@ -6,9 +6,11 @@
 
 #include "data/item_def.h"
 #include "data/monster_def.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/world/placement.h"
 #include "engine/random.h"
 
 namespace {

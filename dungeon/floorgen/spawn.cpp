@@ -5,11 +5,14 @@
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
+#include "dungeon/floorgen/object_population.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_gen.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/shop_setup.h"
+#include "dungeon/world/placement.h"
 #include "engine/random.h"
 
 const int den_table[den_theme_count][den_theme_len] = {

@@ -1,3 +1,4 @@
+#include "dungeon/floorgen/object_population.h"
 // Monsters entering a floor: the population of a freshly generated floor
 // (monster houses with their den owners and themes included) and the odd
 // monster that turns up at the end of a turn.

@@ -8,6 +8,7 @@
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/monsters/monster_behaviour.h"
+#include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 

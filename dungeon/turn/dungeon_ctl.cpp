@@ -11,6 +11,7 @@
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"

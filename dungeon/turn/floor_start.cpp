@@ -9,7 +9,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"

@@ -8,6 +8,7 @@
 #include "data/item_def.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
+#include "dungeon/world/bag.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
 #include "engine/messages.h"

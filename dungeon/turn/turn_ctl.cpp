@@ -7,6 +7,7 @@
 
 #include "data/ability_def.h"
 #include "data/task_registry.h"
+#include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/commands/input.h"

@@ -13,6 +13,7 @@
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"

@@ -6,9 +6,7 @@
 #include "data/anim_table.h"
 #include "data/item_def.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/monsters/monster_behaviour.h"
-#include "dungeon/monsters/monster_plan.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"
@@ -37,17 +35,6 @@ const player_type_row player_type_table[player_type_count] = {
 };
 
 namespace {
-
-constexpr int row_jumping_shark = 6;
-constexpr int row_berserk = 1;
-
-// Targeting mode of the behaviour row that governs a character now (-1
-// none); the turn order reads it to put supporters and hunters of their own
-// kind last.
-int current_target_mode(const chara* c) {
-    const int row = chara_behaviour_row_index(c);
-    return row >= 0 && row < behaviour_table_rows ? behaviour_table[row].target_mode : -1;
-}
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -267,28 +254,6 @@ chara* monster_new(int species) {
     if (def.rank == rank_unique && floor_no > 50) c->max_hp = c->hp = (2 * def.max_hp) / 3;
     chara_recompute(c);
     return c;
-}
-
-void chara_list_add(chara* c) {
-    if (!c || !chara_list) return;
-    if (c->kind == chara_player) {
-        list_insert_at(chara_list, c, 0);
-        return;
-    }
-    const monster_def* def = chara_species(c);
-    int mode = current_target_mode(c);
-    if (c->ability[ab_berserk] || (def && def->behaviour == row_berserk) || (mode >= 6 && mode <= 10)) {
-        list_append(chara_list, c);
-        return;
-    }
-    int i = 0;
-    for (; i < list_count(chara_list); ++i) {
-        const chara* o = static_cast<const chara*>(list_get(chara_list, i));
-        bool leading = o->kind == chara_player || chara_behaviour_row_index(o) == row_jumping_shark ||
-                       o->ability[ab_doll_body] != 0;
-        if (!leading) break;
-    }
-    list_insert_at(chara_list, c, i);
 }
 
 void chara_clamp(chara* c) {

@@ -123,7 +123,8 @@ struct monster_ext {
 inline player_ext* chara_pext(const chara* c) { return c && c->kind == chara_player ? static_cast<player_ext*>(c->ext) : nullptr; }
 inline monster_ext* chara_mext(const chara* c) { return c && c->kind == chara_monster ? static_cast<monster_ext*>(c->ext) : nullptr; }
 
-// Every character on the floor in turn order, the player first.
+// Every character on the floor in turn order, the player first; characters
+// join it through chara_list_add (monsters/turn_order.h).
 extern ptr_list* chara_list;
 extern chara* player;
 
@@ -149,7 +150,6 @@ chara* player_new();
 void player_init(int chara_type);
 void player_init_type();
 chara* monster_new(int species);
-void chara_list_add(chara* c);
 void chara_recompute(chara* c);
 void chara_clamp(chara* c);
 void equip_abilities_recount();

@@ -1,12 +1,10 @@
 // The floor's geometry: the 80 x 58 cell map, the twelve rooms and the
-// explored map, and the small questions every rule asks of them (may a
-// character stand here, who stands here, which room is this, where can a
-// character be put), plus the player's room change at the end of a turn.
+// explored map, and the small questions every rule asks of them (which
+// terrain, which room, which ring of cells around a point). Who stands where
+// is world/placement.h.
 #pragma once
 
 #include <cstdint>
-
-struct chara;
 
 constexpr int map_w = 80;
 constexpr int map_h = 58;
@@ -80,27 +78,8 @@ inline bool terrain_is_water(int t) { return t == ter_water || t == ter_water_ed
 inline bool terrain_is_dry_floor(int t) { return t == ter_floor || t == ter_corridor; }
 // Terrain of a cell; outside the map everything is wall.
 inline int terrain_at(int x, int y) { return cell_in_map(x, y) ? floor_map[x][y].terrain : ter_wall; }
-
-// May the character attack or swing into the cell: inside the interior and not
-// wall, or anywhere inside with wall walking or attacking into walls.
-bool cell_approachable(const chara* c, int x, int y);
-// May the character stand on the cell: room floor and corridor always, water
-// with water or wall walking, wall only with wall walking; interior only.
-bool cell_walkable(const chara* c, int x, int y);
-// The first living character in turn order standing on the cell, other than
-// except; null for none.
-chara* chara_at(int x, int y, const chara* except);
 // Index of the first room in use whose rectangle holds the cell; -1 none.
 int room_at(int x, int y);
-// Moves the character to a random one of the nearest free walkable cells
-// around (x, y); returns the index of the chosen candidate, -1 when the whole
-// map holds no free cell for it (it then stays where it was).
-int chara_place_near(chara* c, int x, int y);
-// Puts the character on a random free walkable cell of a random room.
-void chara_place_random(chara* c);
-// The player's room change: monster-house announcement, waking sleepers, the
-// shop's check. End of every turn and every dash step.
-void room_entry_check();
 
 // Keypad directions 1..9 (5 none) and cell steps.
 struct cell_step {
@@ -110,6 +89,14 @@ inline cell_step dir_to_delta(int d) { return {((d - 1) % 3) - 1, 1 - (d - 1) / 
 inline int delta_to_dir(cell_step s) { return s.dx - 3 * s.dy + 5; }
 // Facing in eighths of a turn clockwise from the right.
 int dir_to_facing(int d);
+
+// The placement search shared by characters and objects: the square rings
+// of radius 0, 1, 2, ... around (x, y), each in column-by-column order; the
+// first ring holding a cell that fits gives the candidates, and one of them
+// is drawn with rnd(0, count - 1). Returns the chosen candidate's index with
+// its cell in *out, or -1 (nothing drawn) once a ring covers the whole map
+// without a fitting cell.
+int ring_pick(int x, int y, bool (*fits)(int x, int y, const void* ctx), const void* ctx, cell_step* out);
 
 // The announcement text for entering a monster house (CP932), into out.
 void house_announcement(const room& r, char* out, int out_size);

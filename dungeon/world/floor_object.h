@@ -1,15 +1,12 @@
 // Everything that lies on a floor, sits in the bag, is carried by a monster or
 // forms an arrow stack: floor objects, with the item data an item carries.
-// Construction by category, placement on cells, lookups, the population of a
-// new floor, the bag order, the shop's two sweeps, and the objects' byte
-// images in the mid-game save and the replay snapshots.
+// Construction by category, placement on cells and lookups. The bag's own
+// rules are world/bag.h, a new floor's objects floorgen/object_population.h,
+// the byte images records/object_codec.h.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/bytes.h"
-
-struct chara;
 struct item_def;
 struct trap_def;
 struct ptr_list;
@@ -70,38 +67,3 @@ void floor_object_place_random(floor_object* o);
 // the given cell (clamped into the map) so that nothing is lost.
 bool floor_object_place_near(floor_object* o, int x, int y);
 floor_object* floor_object_at(int x, int y);
-// Nearest item the mode selects that the character can see: 0 any but the
-// special objects, 1 meats, 2 smelly items; other modes nothing.
-floor_object* floor_find_nearest_item(const chara* c, int mode);
-
-// What a new floor's population needs from the run.
-struct floor_population {
-    int dungeon;               // dungeon_no
-    int floor;                 // floor_no
-    int job_floor;             // the player's floor of the last job change
-    int traps_min, traps_max;  // the dungeon's row
-    const uint8_t* item_lottery;  // 1024 item kinds
-};
-// Stairs, job altars, items, traps and monster-house loot, in that order.
-// After the player is placed, before the monsters.
-void floor_place_objects(const floor_population& p);
-
-void database_mark_items();
-void bag_sort_by_kind();
-// The shop's goods in the bag become the player's: shop arrows join the
-// arrow stacks, every other item loses its goods flag.
-void shop_sweep_bag();
-void shop_clear_floor_flags();
-
-// ---- byte images (mid-game save and replay snapshots) ------------------------------
-
-constexpr int item_image_size = 132;
-constexpr int trap_image_size = 52;
-constexpr int object_head_size = 44;
-
-// An item as 132 bytes, a trap as 52, anything else as the 44-byte head plus
-// four zero bytes. References are written as 0 and the row ids after them.
-void floor_object_put(byte_writer& w, const floor_object* o);
-// Reads one object written by floor_object_put. Null (nothing allocated) when
-// the data runs short or names no row of the tables.
-floor_object* floor_object_get(byte_reader& r);

@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "data/task_registry.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/placement.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"

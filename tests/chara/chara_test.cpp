@@ -8,9 +8,10 @@
 
 #include "data/item_def.h"
 #include "data/monster_def.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "platform/platform.h"

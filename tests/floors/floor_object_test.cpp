@@ -8,6 +8,10 @@
 
 #include "data/item_def.h"
 #include "data/trap_def.h"
+#include "dungeon/monsters/turn_order.h"
+#include "dungeon/records/object_codec.h"
+#include "dungeon/world/bag.h"
+#include "dungeon/world/placement.h"
 #include "support/draw_trace.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "world.h"

@@ -6,6 +6,7 @@
 
 #include "data/item_def.h"
 #include "dungeon/floorgen/shop_setup.h"
+#include "dungeon/world/placement.h"
 #include "platform/platform.h"
 #include "world.h"
 

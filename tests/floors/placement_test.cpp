@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "support/draw_trace.h"
+#include "dungeon/monsters/turn_order.h"
+#include "dungeon/turn/room_entry.h"
+#include "dungeon/world/placement.h"
 #include "engine/random.h"
 #include "world.h"
 

@@ -5,6 +5,7 @@
 
 #include "data/item_def.h"
 #include "data/monster_def.h"
+#include "dungeon/floorgen/object_population.h"
 #include "support/draw_trace.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "engine/random.h"

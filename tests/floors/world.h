@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data/dungeon_def.h"
+#include "dungeon/floorgen/object_population.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_gen.h"
 #include "dungeon/world/floor_map.h"

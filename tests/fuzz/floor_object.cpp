@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "dungeon/world/floor_object.h"
+#include "dungeon/records/object_codec.h"
 #include "engine/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,7 +14,7 @@
 #include "dungeon/commands/feet.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/commands/menu.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"

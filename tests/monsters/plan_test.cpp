@@ -9,6 +9,7 @@
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
+#include "dungeon/monsters/turn_order.h"
 #include "support/draw_trace.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"

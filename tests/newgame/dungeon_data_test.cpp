@@ -12,6 +12,7 @@
 #include "data/dungeon_def.h"
 #include "data/unscramble_table.h"
 #include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
 #include "engine/settings.h"
 #include "support/headless.h"

@@ -14,6 +14,7 @@
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/settings.h"

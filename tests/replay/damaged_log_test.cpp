@@ -11,7 +11,7 @@
 #include "dungeon/records/chara_codec.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

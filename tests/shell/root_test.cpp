@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/dungeon_def.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"

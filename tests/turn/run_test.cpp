@@ -21,7 +21,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/turn/floor_start.h"
 #include "dungeon/commands/input.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"

@@ -8,6 +8,7 @@
 
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"

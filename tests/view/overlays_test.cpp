@@ -10,7 +10,7 @@
 
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "platform/platform.h"

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "data/task_registry.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/placement.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"

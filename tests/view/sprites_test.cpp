@@ -11,7 +11,7 @@
 #include "data/monster_def.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/shell.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dungeon/world/chara.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"

@@ -8,9 +8,10 @@
 
 #include "data/task_registry.h"
 #include "dungeon/floorgen/floor_gen.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
-#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
