@@ -28,7 +28,18 @@ constexpr int stock_draw_bound = 100000;
 
 void shop_setup_use_lottery(const unsigned char* l) { lottery = l; }
 
-void shop_setup_clear() { entrances[0] = entrances[1] = {}; }
+shop_state_record shop_state{};
+
+bool shop_keeper_hostile(int keeper) {
+    if (keeper == 0) return shop_state.keeper_hostile != 0;
+    if (keeper == 1) return shop_state.sister_hostile != 0;
+    return false;
+}
+
+void shop_setup_clear() {
+    entrances[0] = entrances[1] = {};
+    shop_state = {};
+}
 
 bool shop_keeper_entrance(int k, int* x, int* y) {
     if (k < 0 || k > 1 || !entrances[k].used) return false;
@@ -41,6 +52,8 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
     shop_setup_clear();
     if (ri < 0 || ri >= room_count) return;
     const room& r = room_table[ri];
+    shop_state.active = 1;
+    shop_state.room = ri;
     int keepers = 0;
     const int side_pos[4] = {top_x, bottom_x, left_y, right_y};
     for (int side = 0; side < 4 && keepers < 2; ++side) {
@@ -57,6 +70,8 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
                 chara_free(c);  // no floor to keep it on (tools laying out bare maps)
         }
         entrances[keepers] = {true, ex, ey};
+        shop_state.entrance[keepers][0] = ex;
+        shop_state.entrance[keepers][1] = ey;
         ++keepers;
     }
     int shop_kind = rnd(0, 26);

@@ -4,6 +4,27 @@
 // a side without one.
 #pragma once
 
+#include <cstdint>
+
+// The floor's shop: zeroed at every floor change, filled by the set-up; the
+// keepers turn hostile when the player strikes them or robs the shop.
+struct shop_state_record {
+    uint8_t active;  // the floor has a shop
+    int room;
+    uint8_t robbed;
+    uint8_t inside;
+    int goods_value;
+    int goods_count;
+    uint8_t keeper_hostile;
+    uint8_t sister_hostile;
+    int aside[2][2];     // {x, y} beside each keeper's entrance
+    int entrance[2][2];  // {x, y} where each keeper stands
+};
+extern shop_state_record shop_state;
+
+// Keeper 0 (the shopkeeper) or 1 (the sister) fights the player.
+bool shop_keeper_hostile(int keeper);
+
 void shop_setup(int room, int top_x, int bottom_x, int left_y, int right_y);
 
 // Where the keepers stand after shop_setup: their entrance cells. Traps keep

@@ -1,0 +1,409 @@
+// The one place where subsystem 3 keeps what is not built yet.
+//
+// Task classes: every action and effect class that a table (skills, items,
+// traps) or the framework names but that no issue has built yet stands here
+// under its own name. A stand-in action answers msg_action_done on its first
+// update; a stand-in effect answers its reply in its create callback. Neither
+// draws a random number or anything on screen, so the turn goes on as it
+// will once the real class is in, minus what that class does. Building a
+// class means deleting its line here: both are defined with external
+// linkage under the class's name, so keeping both does not link.
+//
+// Effect spawners: the spawners this subsystem calls, doing nothing until
+// the particle layers and their spawners land; their header then takes the
+// place of the declarations in standins.h.
+#include "action/standins.h"
+
+#include "action/act.h"
+#include "data/task_registry.h"
+#include "engine/messages.h"
+
+namespace {
+
+void standin_action_update(tas_task* t) {
+    act_blob* b = tas_rec<act_blob>(t);
+    if (b->started) return;
+    b->started = 1;
+    tas_send(t, t->parent, msg_action_done, nullptr, 0);
+}
+
+void standin_effect_create(tas_task* t) {
+    const eff_blob* b = tas_rec<eff_blob>(t);
+    eff_reply(t, b);
+}
+
+}  // namespace
+
+#define YP_STANDIN(cls, create, update, size)                                                  \
+    extern const tas_class cls;                                                                \
+    const tas_class cls = {kind_work, create, update, nullptr, nullptr, #cls, size};           \
+    YP_REGISTER_CLASS(cls)
+#define YP_STANDIN_ACTION(cls) YP_STANDIN(cls, nullptr, standin_action_update, sizeof(act_blob))
+#define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
+
+// ---- actions ----
+YP_STANDIN_ACTION(tas_exe_act_abareru);
+YP_STANDIN_ACTION(tas_exe_act_atnormal);
+YP_STANDIN_ACTION(tas_exe_act_breakwallspell);
+YP_STANDIN_ACTION(tas_exe_act_darkfire);
+YP_STANDIN_ACTION(tas_exe_act_darkmeteo_one);
+YP_STANDIN_ACTION(tas_exe_act_dash);
+YP_STANDIN_ACTION(tas_exe_act_downgrass_enemy);
+YP_STANDIN_ACTION(tas_exe_act_firearrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_firearrow_itemthrow);
+YP_STANDIN_ACTION(tas_exe_act_fireball1);
+YP_STANDIN_ACTION(tas_exe_act_fireball2);
+YP_STANDIN_ACTION(tas_exe_act_fireball3);
+YP_STANDIN_ACTION(tas_exe_act_firebarn);
+YP_STANDIN_ACTION(tas_exe_act_gather_throw_all_enemy);
+YP_STANDIN_ACTION(tas_exe_act_gather_throw_enemy);
+YP_STANDIN_ACTION(tas_exe_act_ironarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_itemthrow);
+YP_STANDIN_ACTION(tas_exe_act_kantu_itemthrow);
+YP_STANDIN_ACTION(tas_exe_act_magicarrow);
+YP_STANDIN_ACTION(tas_exe_act_me);
+YP_STANDIN_ACTION(tas_exe_act_meteo);
+YP_STANDIN_ACTION(tas_exe_act_meteo_one);
+YP_STANDIN_ACTION(tas_exe_act_nomychara_roomatack);
+YP_STANDIN_ACTION(tas_exe_act_normalarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_pentarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_pick_throw_enemy);
+YP_STANDIN_ACTION(tas_exe_act_randamarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_room_object);
+YP_STANDIN_ACTION(tas_exe_act_roomatack);
+YP_STANDIN_ACTION(tas_exe_act_silverarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_skill_front);
+YP_STANDIN_ACTION(tas_exe_act_skill_noriuturi);
+YP_STANDIN_ACTION(tas_exe_act_spell);
+YP_STANDIN_ACTION(tas_exe_act_statusarrow_enemy);
+YP_STANDIN_ACTION(tas_exe_act_thunder);
+YP_STANDIN_ACTION(tas_exe_act_trap);
+
+// ---- effects ----
+YP_STANDIN_EFFECT(tas_exe_eff_all_barrier);
+YP_STANDIN_EFFECT(tas_exe_eff_all_rize);
+YP_STANDIN_EFFECT(tas_exe_eff_atack_burst);
+YP_STANDIN_EFFECT(tas_exe_eff_berserk);
+YP_STANDIN_EFFECT(tas_exe_eff_bigfire_center);
+YP_STANDIN_EFFECT(tas_exe_eff_bigfire_other);
+YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
+YP_STANDIN_EFFECT(tas_exe_eff_bombin);
+YP_STANDIN_EFFECT(tas_exe_eff_boss);
+YP_STANDIN_EFFECT(tas_exe_eff_bougyomusi);
+YP_STANDIN_EFFECT(tas_exe_eff_boukyaku);
+YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
+YP_STANDIN_EFFECT(tas_exe_eff_bunretu);
+YP_STANDIN_EFFECT(tas_exe_eff_bunretu_difcolor);
+YP_STANDIN_EFFECT(tas_exe_eff_bunsin);
+YP_STANDIN_EFFECT(tas_exe_eff_c_color);
+YP_STANDIN_EFFECT(tas_exe_eff_callfriend);
+YP_STANDIN_EFFECT(tas_exe_eff_chain);
+YP_STANDIN_EFFECT(tas_exe_eff_charm);
+YP_STANDIN_EFFECT(tas_exe_eff_concentrate);
+YP_STANDIN_EFFECT(tas_exe_eff_confuse);
+YP_STANDIN_EFFECT(tas_exe_eff_darkfire);
+YP_STANDIN_EFFECT(tas_exe_eff_dex_down);
+YP_STANDIN_EFFECT(tas_exe_eff_doll_sc);
+YP_STANDIN_EFFECT(tas_exe_eff_doll_sk);
+YP_STANDIN_EFFECT(tas_exe_eff_doll_st);
+YP_STANDIN_EFFECT(tas_exe_eff_double_down_skill);
+YP_STANDIN_EFFECT(tas_exe_eff_dualmove);
+YP_STANDIN_EFFECT(tas_exe_eff_eatitem);
+YP_STANDIN_EFFECT(tas_exe_eff_egg_throw);
+YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
+YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object2);
+YP_STANDIN_EFFECT(tas_exe_eff_equipitem_blow);
+YP_STANDIN_EFFECT(tas_exe_eff_equipout);
+YP_STANDIN_EFFECT(tas_exe_eff_fire1);
+YP_STANDIN_EFFECT(tas_exe_eff_fire2);
+YP_STANDIN_EFFECT(tas_exe_eff_fire3);
+YP_STANDIN_EFFECT(tas_exe_eff_fixdam_100);
+YP_STANDIN_EFFECT(tas_exe_eff_fixdam_150);
+YP_STANDIN_EFFECT(tas_exe_eff_fixdam_50);
+YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
+YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
+YP_STANDIN_EFFECT(tas_exe_eff_hansya);
+YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
+YP_STANDIN_EFFECT(tas_exe_eff_hp_down);
+YP_STANDIN_EFFECT(tas_exe_eff_iron_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
+YP_STANDIN_EFFECT(tas_exe_eff_itemcollect);
+YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
+YP_STANDIN_EFFECT(tas_exe_eff_kabehakai);
+YP_STANDIN_EFFECT(tas_exe_eff_kaidanwarp);
+YP_STANDIN_EFFECT(tas_exe_eff_kanasibari);
+YP_STANDIN_EFFECT(tas_exe_eff_kyojyaku);
+YP_STANDIN_EFFECT(tas_exe_eff_kyomupower);
+YP_STANDIN_EFFECT(tas_exe_eff_level_dw1);
+YP_STANDIN_EFFECT(tas_exe_eff_level_dw2);
+YP_STANDIN_EFFECT(tas_exe_eff_level_up1);
+YP_STANDIN_EFFECT(tas_exe_eff_level_up2);
+YP_STANDIN_EFFECT(tas_exe_eff_lightbarrier);
+YP_STANDIN_EFFECT(tas_exe_eff_magdef);
+YP_STANDIN_EFFECT(tas_exe_eff_magic_burst);
+YP_STANDIN_EFFECT(tas_exe_eff_magic_down);
+YP_STANDIN_EFFECT(tas_exe_eff_magic_down_skill);
+YP_STANDIN_EFFECT(tas_exe_eff_magic_rize);
+YP_STANDIN_EFFECT(tas_exe_eff_magiccounter);
+YP_STANDIN_EFFECT(tas_exe_eff_maika_recovery);
+YP_STANDIN_EFFECT(tas_exe_eff_medical_s);
+YP_STANDIN_EFFECT(tas_exe_eff_meet_recovery);
+YP_STANDIN_EFFECT(tas_exe_eff_megusuri);
+YP_STANDIN_EFFECT(tas_exe_eff_meisou);
+YP_STANDIN_EFFECT(tas_exe_eff_monster_sc);
+YP_STANDIN_EFFECT(tas_exe_eff_monstercollect);
+YP_STANDIN_EFFECT(tas_exe_eff_monsterhouse_sc);
+YP_STANDIN_EFFECT(tas_exe_eff_mp_down);
+YP_STANDIN_EFFECT(tas_exe_eff_mpbarrier);
+YP_STANDIN_EFFECT(tas_exe_eff_muteki);
+YP_STANDIN_EFFECT(tas_exe_eff_no);
+YP_STANDIN_EFFECT(tas_exe_eff_noriuturi);
+YP_STANDIN_EFFECT(tas_exe_eff_normal_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_normalat);
+YP_STANDIN_EFFECT(tas_exe_eff_nouryokufuuinn);
+YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
+YP_STANDIN_EFFECT(tas_exe_eff_panic);
+YP_STANDIN_EFFECT(tas_exe_eff_pentration_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
+YP_STANDIN_EFFECT(tas_exe_eff_poison);
+YP_STANDIN_EFFECT(tas_exe_eff_powdef);
+YP_STANDIN_EFFECT(tas_exe_eff_power_down);
+YP_STANDIN_EFFECT(tas_exe_eff_power_down_skill);
+YP_STANDIN_EFFECT(tas_exe_eff_power_rize);
+YP_STANDIN_EFFECT(tas_exe_eff_power_stock);
+YP_STANDIN_EFFECT(tas_exe_eff_puti_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_recovery1);
+YP_STANDIN_EFFECT(tas_exe_eff_recovery2);
+YP_STANDIN_EFFECT(tas_exe_eff_recovery3);
+YP_STANDIN_EFFECT(tas_exe_eff_rize_me);
+YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
+YP_STANDIN_EFFECT(tas_exe_eff_silver_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_sleep);
+YP_STANDIN_EFFECT(tas_exe_eff_stan);
+YP_STANDIN_EFFECT(tas_exe_eff_star_throw);
+YP_STANDIN_EFFECT(tas_exe_eff_status_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_status_down_rand);
+YP_STANDIN_EFFECT(tas_exe_eff_status_recovery);
+YP_STANDIN_EFFECT(tas_exe_eff_superrost_recovery);
+YP_STANDIN_EFFECT(tas_exe_eff_throwitem);
+YP_STANDIN_EFFECT(tas_exe_eff_thunder);
+YP_STANDIN_EFFECT(tas_exe_eff_timerbombset);
+YP_STANDIN_EFFECT(tas_exe_eff_tokugifuuinn);
+YP_STANDIN_EFFECT(tas_exe_eff_toumei);
+YP_STANDIN_EFFECT(tas_exe_eff_tousi);
+YP_STANDIN_EFFECT(tas_exe_eff_tukitobasi);
+YP_STANDIN_EFFECT(tas_exe_eff_uniqcome_sc);
+YP_STANDIN_EFFECT(tas_exe_eff_wanamie);
+YP_STANDIN_EFFECT(tas_exe_eff_warp);
+YP_STANDIN_EFFECT(task_exe_eff_c_place);
+YP_STANDIN_EFFECT(task_exe_eff_composition_sc_object);
+YP_STANDIN_EFFECT(task_exe_eff_curse_def_object);
+YP_STANDIN_EFFECT(task_exe_eff_curse_object);
+YP_STANDIN_EFFECT(task_exe_eff_hakai_object);
+YP_STANDIN_EFFECT(task_exe_eff_henge);
+YP_STANDIN_EFFECT(task_exe_eff_hp_change);
+YP_STANDIN_EFFECT(task_exe_eff_hp_stolen);
+YP_STANDIN_EFFECT(task_exe_eff_kaijyu_object);
+YP_STANDIN_EFFECT(task_exe_eff_kotei_mpdamage);
+YP_STANDIN_EFFECT(task_exe_eff_kyouka_object);
+YP_STANDIN_EFFECT(task_exe_eff_mekki_object);
+YP_STANDIN_EFFECT(task_exe_eff_mp_change);
+YP_STANDIN_EFFECT(task_exe_eff_mp_stolen);
+YP_STANDIN_EFFECT(task_exe_eff_mpdamage);
+YP_STANDIN_EFFECT(task_exe_eff_pan_object);
+YP_STANDIN_EFFECT(task_exe_eff_sikibetu_object);
+YP_STANDIN_EFFECT(task_exe_eff_smell_object);
+YP_STANDIN_EFFECT(task_exe_eff_trap_sc_object);
+YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
+
+// Every stand-in class above, for the registry's report of what is missing.
+const tas_class* const standin_classes[] = {
+    &tas_exe_act_abareru,
+    &tas_exe_act_atnormal,
+    &tas_exe_act_breakwallspell,
+    &tas_exe_act_darkfire,
+    &tas_exe_act_darkmeteo_one,
+    &tas_exe_act_dash,
+    &tas_exe_act_downgrass_enemy,
+    &tas_exe_act_firearrow_enemy,
+    &tas_exe_act_firearrow_itemthrow,
+    &tas_exe_act_fireball1,
+    &tas_exe_act_fireball2,
+    &tas_exe_act_fireball3,
+    &tas_exe_act_firebarn,
+    &tas_exe_act_gather_throw_all_enemy,
+    &tas_exe_act_gather_throw_enemy,
+    &tas_exe_act_ironarrow_enemy,
+    &tas_exe_act_itemthrow,
+    &tas_exe_act_kantu_itemthrow,
+    &tas_exe_act_magicarrow,
+    &tas_exe_act_me,
+    &tas_exe_act_meteo,
+    &tas_exe_act_meteo_one,
+    &tas_exe_act_nomychara_roomatack,
+    &tas_exe_act_normalarrow_enemy,
+    &tas_exe_act_pentarrow_enemy,
+    &tas_exe_act_pick_throw_enemy,
+    &tas_exe_act_randamarrow_enemy,
+    &tas_exe_act_room_object,
+    &tas_exe_act_roomatack,
+    &tas_exe_act_silverarrow_enemy,
+    &tas_exe_act_skill_front,
+    &tas_exe_act_skill_noriuturi,
+    &tas_exe_act_spell,
+    &tas_exe_act_statusarrow_enemy,
+    &tas_exe_act_thunder,
+    &tas_exe_act_trap,
+    &tas_exe_eff_all_barrier,
+    &tas_exe_eff_all_rize,
+    &tas_exe_eff_atack_burst,
+    &tas_exe_eff_berserk,
+    &tas_exe_eff_bigfire_center,
+    &tas_exe_eff_bigfire_other,
+    &tas_exe_eff_bomb_one_throw,
+    &tas_exe_eff_bombin,
+    &tas_exe_eff_boss,
+    &tas_exe_eff_bougyomusi,
+    &tas_exe_eff_boukyaku,
+    &tas_exe_eff_breakwall,
+    &tas_exe_eff_bunretu,
+    &tas_exe_eff_bunretu_difcolor,
+    &tas_exe_eff_bunsin,
+    &tas_exe_eff_c_color,
+    &tas_exe_eff_callfriend,
+    &tas_exe_eff_chain,
+    &tas_exe_eff_charm,
+    &tas_exe_eff_concentrate,
+    &tas_exe_eff_confuse,
+    &tas_exe_eff_darkfire,
+    &tas_exe_eff_dex_down,
+    &tas_exe_eff_doll_sc,
+    &tas_exe_eff_doll_sk,
+    &tas_exe_eff_doll_st,
+    &tas_exe_eff_double_down_skill,
+    &tas_exe_eff_dualmove,
+    &tas_exe_eff_eatitem,
+    &tas_exe_eff_egg_throw,
+    &tas_exe_eff_enemy_curese_object,
+    &tas_exe_eff_enemy_curese_object2,
+    &tas_exe_eff_equipitem_blow,
+    &tas_exe_eff_equipout,
+    &tas_exe_eff_fire1,
+    &tas_exe_eff_fire2,
+    &tas_exe_eff_fire3,
+    &tas_exe_eff_fixdam_100,
+    &tas_exe_eff_fixdam_150,
+    &tas_exe_eff_fixdam_50,
+    &tas_exe_eff_fukitobasi,
+    &tas_exe_eff_fusyoku,
+    &tas_exe_eff_hansya,
+    &tas_exe_eff_hikiyose,
+    &tas_exe_eff_hp_down,
+    &tas_exe_eff_iron_arrow,
+    &tas_exe_eff_itembreak,
+    &tas_exe_eff_itemcollect,
+    &tas_exe_eff_itemcomposition,
+    &tas_exe_eff_kabehakai,
+    &tas_exe_eff_kaidanwarp,
+    &tas_exe_eff_kanasibari,
+    &tas_exe_eff_kyojyaku,
+    &tas_exe_eff_kyomupower,
+    &tas_exe_eff_level_dw1,
+    &tas_exe_eff_level_dw2,
+    &tas_exe_eff_level_up1,
+    &tas_exe_eff_level_up2,
+    &tas_exe_eff_lightbarrier,
+    &tas_exe_eff_magdef,
+    &tas_exe_eff_magic_burst,
+    &tas_exe_eff_magic_down,
+    &tas_exe_eff_magic_down_skill,
+    &tas_exe_eff_magic_rize,
+    &tas_exe_eff_magiccounter,
+    &tas_exe_eff_maika_recovery,
+    &tas_exe_eff_medical_s,
+    &tas_exe_eff_meet_recovery,
+    &tas_exe_eff_megusuri,
+    &tas_exe_eff_meisou,
+    &tas_exe_eff_monster_sc,
+    &tas_exe_eff_monstercollect,
+    &tas_exe_eff_monsterhouse_sc,
+    &tas_exe_eff_mp_down,
+    &tas_exe_eff_mpbarrier,
+    &tas_exe_eff_muteki,
+    &tas_exe_eff_no,
+    &tas_exe_eff_noriuturi,
+    &tas_exe_eff_normal_arrow,
+    &tas_exe_eff_normalat,
+    &tas_exe_eff_nouryokufuuinn,
+    &tas_exe_eff_otosiana,
+    &tas_exe_eff_panic,
+    &tas_exe_eff_pentration_arrow,
+    &tas_exe_eff_pickgold,
+    &tas_exe_eff_poison,
+    &tas_exe_eff_powdef,
+    &tas_exe_eff_power_down,
+    &tas_exe_eff_power_down_skill,
+    &tas_exe_eff_power_rize,
+    &tas_exe_eff_power_stock,
+    &tas_exe_eff_puti_arrow,
+    &tas_exe_eff_recovery1,
+    &tas_exe_eff_recovery2,
+    &tas_exe_eff_recovery3,
+    &tas_exe_eff_rize_me,
+    &tas_exe_eff_senpuku,
+    &tas_exe_eff_silver_arrow,
+    &tas_exe_eff_sleep,
+    &tas_exe_eff_stan,
+    &tas_exe_eff_star_throw,
+    &tas_exe_eff_status_arrow,
+    &tas_exe_eff_status_down_rand,
+    &tas_exe_eff_status_recovery,
+    &tas_exe_eff_superrost_recovery,
+    &tas_exe_eff_throwitem,
+    &tas_exe_eff_thunder,
+    &tas_exe_eff_timerbombset,
+    &tas_exe_eff_tokugifuuinn,
+    &tas_exe_eff_toumei,
+    &tas_exe_eff_tousi,
+    &tas_exe_eff_tukitobasi,
+    &tas_exe_eff_uniqcome_sc,
+    &tas_exe_eff_wanamie,
+    &tas_exe_eff_warp,
+    &task_exe_eff_c_place,
+    &task_exe_eff_composition_sc_object,
+    &task_exe_eff_curse_def_object,
+    &task_exe_eff_curse_object,
+    &task_exe_eff_hakai_object,
+    &task_exe_eff_henge,
+    &task_exe_eff_hp_change,
+    &task_exe_eff_hp_stolen,
+    &task_exe_eff_kaijyu_object,
+    &task_exe_eff_kotei_mpdamage,
+    &task_exe_eff_kyouka_object,
+    &task_exe_eff_mekki_object,
+    &task_exe_eff_mp_change,
+    &task_exe_eff_mp_stolen,
+    &task_exe_eff_mpdamage,
+    &task_exe_eff_pan_object,
+    &task_exe_eff_sikibetu_object,
+    &task_exe_eff_smell_object,
+    &task_exe_eff_trap_sc_object,
+    &task_exe_eff_zousyoku_object,
+};
+const int standin_class_count = static_cast<int>(sizeof standin_classes / sizeof standin_classes[0]);
+
+bool tas_class_is_standin(const tas_class* cls) {
+    for (const tas_class* c : standin_classes)
+        if (c == cls) return true;
+    return false;
+}
+
+// ---- effect spawners ----
+void fx_damage_number(int, int, int) {}
+void fx_value_popup(int, int, int, int) {}
+void fx_bar_drain(const chara*, const chara*, int, int) {}
+void fx_afterimage(const chara*) {}
+void fx_dust_cloud(int, int, uint32_t) {}
+void fx_barrier_flash(int, int, uint32_t) {}
+void fx_leffect1(int, int) {}
+void fx_leffect2(int, int) {}
