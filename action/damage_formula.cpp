@@ -4,7 +4,7 @@
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/random.h"
 #include "engine/settings.h"
 

@@ -1,10 +1,10 @@
-#include "dungeon/status.h"
+#include "dungeon/world/status.h"
 
 #include <cstdio>
 
 #include "action/standins.h"
 #include "data/ability_def.h"
-#include "dungeon/chara.h"
+#include "dungeon/world/chara.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
 #include "screen/log_window.h"
