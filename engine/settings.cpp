@@ -14,6 +14,7 @@
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "data/stdata_image.h"
+#include "engine/run_state.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
 
@@ -37,19 +38,6 @@ score_entry score_table[dungeon_count][score_rows];
 int32_t kill_count[records_monster_kinds];
 int32_t item_seen[records_item_kinds];
 int32_t event_seen[event_count];
-
-uint32_t start_time = 0;
-uint8_t help_on = 1;
-uint32_t last_flip_time = 0;
-int32_t owed_waits = 0;
-int32_t early_wait_threshold = 0;
-int32_t rules_version = 2;
-int32_t replay_state = 0;
-uint8_t rec_on = 0;
-int32_t input_hold = 0;
-
-int32_t chara_type = 0;
-int32_t dungeon_no = 0;
 
 const key_map_record keymap_default = {
     {0x80, 0x40, 0x10, 0x200, 0x100, 0x20, 0x1000},
@@ -154,14 +142,14 @@ void settings_defaults() {
 }
 
 void settings_start_values() {
-    last_flip_time = 0;
-    owed_waits = 0;
-    help_on = 1;
-    start_time = plat::ticks_ms();
-    rules_version = 2;
-    rec_on = 0;
-    replay_state = 0;
-    input_hold = 0;
+    current_run.last_flip_time = 0;
+    current_run.owed_waits = 0;
+    current_run.help_on = 1;
+    current_run.start_time = plat::ticks_ms();
+    current_run.rules_version = 2;
+    current_run.rec_on = 0;
+    current_run.replay_state = 0;
+    current_run.input_hold = 0;
 }
 
 bool system_dat_decode(const uint8_t* data, size_t size) {
@@ -248,7 +236,7 @@ void keymap_decode(const uint8_t* data, size_t size) {
 }
 
 int32_t play_time_now() {
-    uint32_t elapsed = plat::ticks_ms() - start_time;  // unsigned: survives the tick wrap
+    uint32_t elapsed = plat::ticks_ms() - current_run.start_time;  // unsigned: survives the tick wrap
     int64_t total = static_cast<int64_t>(play_time) + static_cast<int64_t>(elapsed);
     if (total > INT32_MAX) return INT32_MAX;
     if (total < 0) return 0;

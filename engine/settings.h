@@ -1,7 +1,9 @@
 // The settings block: the game's settings and records kept in "system.dat",
-// the values set at every start, the key map read from "keymap.dat", the
-// start-up check of "stdata/stdata.dat", and the one way the game leaves on a
-// fatal data error (`fatal_exit`).
+// the key map read from "keymap.dat", the start-up check of
+// "stdata/stdata.dat", and the one way the game leaves on a fatal data error
+// (`fatal_exit`). What the program holds about the session and the run but
+// never stores lives apart, in engine/run_state.h; settings_start_values sets
+// its values of every start.
 //
 // Every value is a plain global of the width the files use. "system.dat" is
 // 17,777 bytes, little-endian, written field by field:
@@ -73,23 +75,6 @@ extern score_entry score_table[dungeon_count][score_rows];
 extern int32_t kill_count[records_monster_kinds];  // kills by the player, per monster kind
 extern int32_t item_seen[records_item_kinds];      // per item kind, for the database
 extern int32_t event_seen[event_count];         // per event row
-
-// ---- set at every start, never stored ----
-
-extern uint32_t start_time;            // tick count after reading the settings
-extern uint8_t help_on;                // help line under menus (1)
-extern uint32_t last_flip_time;        // pacing (0)
-extern int32_t owed_waits;             // pacing (0)
-extern int32_t early_wait_threshold;   // pacing, measured at start-up
-extern int32_t rules_version;          // 2 for live play; a replay sets its own
-extern int32_t replay_state;           // 0 idle, 1 playing back, 2 recording
-extern uint8_t rec_on;                 // 1 while input codes go to the replay log
-extern int32_t input_hold;             // key-input hold state (0)
-
-// ---- kept here, set by the title and dungeon select ----
-
-extern int32_t chara_type;  // 0..5
-extern int32_t dungeon_no;  // 0..13
 
 // ---- the key map ("keymap.dat", 35 bytes: seven i32 pad masks, seven key bytes) ----
 

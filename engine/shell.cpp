@@ -13,6 +13,7 @@
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/replay_log.h"
@@ -35,7 +36,7 @@ char closing_event_text[event_text_size];
 
 void pay_one_wait() {
     if (vblank_waits_on) plat::wait_vblank(1);
-    --owed_waits;
+    --current_run.owed_waits;
 }
 
 // ---- screen tasks ----
@@ -44,9 +45,9 @@ void clear_update(tas_task*) { plat::clear_screen(); }
 
 void flip_update(tas_task*) {
     plat::flip();
-    while (owed_waits > 0) pay_one_wait();
-    owed_waits = frame_step - 1;
-    last_flip_time = plat::ticks_ms();
+    while (current_run.owed_waits > 0) pay_one_wait();
+    current_run.owed_waits = frame_step - 1;
+    current_run.last_flip_time = plat::ticks_ms();
 }
 
 struct fps_record {
@@ -139,7 +140,7 @@ void root_message(tas_msg* m) {
             tas_kill(m->sender);
             // Read before the log goes: whether the run was live belongs to it.
             {
-                bool closing = dungeon_no == 6 && floor_no > dungeon_def_table[6].last_floor && replay_state == 2;
+                bool closing = current_run.dungeon_no == 6 && floor_no > dungeon_def_table[6].last_floor && current_run.replay_state == 2;
                 replay_free();
                 if (closing)
                     closing_scene_start(root);
@@ -175,17 +176,17 @@ void measure_flip_period() {
         prev = now;
     }
     uint32_t mean = sum / 100;
-    early_wait_threshold = static_cast<int32_t>(mean * 0.8);
+    current_run.early_wait_threshold = static_cast<int32_t>(mean * 0.8);
 }
 
 void frame_pace_wait() {
-    if (owed_waits <= 0) return;
+    if (current_run.owed_waits <= 0) return;
     // The difference, not last + threshold, so the 32-bit clock's wrap does
     // not make one frame skip its wait.
-    uint32_t since = plat::ticks_ms() - last_flip_time;
-    if (since <= static_cast<uint32_t>(early_wait_threshold)) {
+    uint32_t since = plat::ticks_ms() - current_run.last_flip_time;
+    if (since <= static_cast<uint32_t>(current_run.early_wait_threshold)) {
         pay_one_wait();
-        last_flip_time = plat::ticks_ms();
+        current_run.last_flip_time = plat::ticks_ms();
     }
 }
 

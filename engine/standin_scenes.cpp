@@ -14,6 +14,7 @@
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "engine/sound.h"
@@ -96,18 +97,18 @@ int pressed_key(const tas_msg* m) {
 // ---- score sheet: goes when the score sheet lands ----
 void putscore_create(tas_task* t) {
     fx_bright(255, 255, 255);
-    if (replay_state == 0) {
+    if (current_run.replay_state == 0) {
         tas_send(t, t->parent, msg_score_done, nullptr, 0);
         return;
     }
-    if (replay_state == 1) replay_state = 3;
+    if (current_run.replay_state == 1) current_run.replay_state = 3;
     show(t, "スコア", "決定・取消：次へ");
 }
 
 void putscore_message(tas_msg* m) {
     int vk = pressed_key(m);
     if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
-    if (replay_state == 3) replay_state = 1;
+    if (current_run.replay_state == 3) current_run.replay_state = 1;
     tas_send(m->target, m->target->parent, msg_score_done, nullptr, 0);
 }
 
@@ -116,7 +117,7 @@ void putscoreall_gameend_create(tas_task* t) { tas_send(t, t->parent, msg_highsc
 
 // ---- replay save: goes when the replay slot screens land ----
 void replaysave_create(tas_task* t) {
-    if (replay_state != 2) {
+    if (current_run.replay_state != 2) {
         tas_send(t, t->parent, msg_replay_save_done, nullptr, 0);
         return;
     }

@@ -18,14 +18,13 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "platform/platform.h"
 
 replay_record* rec_buf = nullptr;
 int rec_pos = 0;
 int rec_chunks = 0;
 int replay_floor = 0;
-uint8_t replay_menu_req = 0;
-uint8_t replay_fast = 0;
 bool rec_grow_failed = false;
 
 namespace {
@@ -39,7 +38,7 @@ void append_record(int code, int a, int b) {
         // A log this long is far beyond any run; treat it like a failed growth.
         if (rec_chunks >= (1 << 30) / (rec_chunk_records * static_cast<int>(sizeof(replay_record)))) {
             rec_grow_failed = true;
-            rec_on = 0;
+            current_run.rec_on = 0;
             return;
         }
         size_t bytes = static_cast<size_t>(rec_chunks + 1) * rec_chunk_records * sizeof(replay_record);
@@ -47,7 +46,7 @@ void append_record(int code, int a, int b) {
         if (!grown) {
             // Keep what was recorded and play on without recording.
             rec_grow_failed = true;
-            rec_on = 0;
+            current_run.rec_on = 0;
             return;
         }
         rec_buf = static_cast<replay_record*>(grown);
@@ -101,7 +100,7 @@ bool replay_inflate_file(const char* path, std::vector<uint8_t>& plain) {
 }
 
 void replay_put(int code, int a, int b) {
-    if (rec_on != 1) return;
+    if (current_run.rec_on != 1) return;
     append_record(code, a, b);
 }
 
@@ -118,11 +117,11 @@ replay_record replay_next() {
         switch (r.code) {
             case rec_character:
                 if (r.a < 0 || r.a > 5) replay_damaged();
-                chara_type = r.a;
+                current_run.chara_type = r.a;
                 continue;
             case rec_dungeon:
                 if (!dungeon_no_valid(r.a)) replay_damaged();
-                dungeon_no = r.a;
+                current_run.dungeon_no = r.a;
                 continue;
             case rec_final_floor:
                 replay_floor = r.a;
@@ -146,22 +145,22 @@ void replay_free() {
     rec_buf = nullptr;
     rec_pos = 0;
     rec_chunks = 0;
-    rec_on = 0;
+    current_run.rec_on = 0;
     rec_grow_failed = false;
 }
 
 void replay_begin(int mode, const char* path) {
     // Nothing may be left of an earlier log.
     replay_free();
-    replay_state = mode;
+    current_run.replay_state = mode;
     if (mode == 2) {
-        rec_on = 1;
+        current_run.rec_on = 1;
         for (int i = 0; i < 8; ++i)
             replay_put(rec_header, static_cast<signed char>(replay_magic[2 * i]),
                        static_cast<signed char>(replay_magic[2 * i + 1]));
-        replay_put(rec_dungeon, dungeon_no, 0);
+        replay_put(rec_dungeon, current_run.dungeon_no, 0);
         replay_put(rec_final_floor, 0, 0);
-        replay_put(rec_character, chara_type, 0);
+        replay_put(rec_character, current_run.chara_type, 0);
         replay_put(rec_header, 0, 0);  // score
         replay_put(rec_header, 0, 0);  // date
         for (int i = 0; i < limited_flag_count; ++i) replay_put(rec_header, 0, 0);
@@ -179,9 +178,9 @@ void replay_begin(int mode, const char* path) {
     if (!replay_inflate_file(path, plain)) replay_damaged();
     replay_load_records(plain.data(), plain.size());
     if (rec_grow_failed) replay_damaged();
-    rec_on = 0;
-    replay_menu_req = 0;
-    replay_fast = 0;
+    current_run.rec_on = 0;
+    current_run.replay_menu_req = 0;
+    current_run.replay_fast = 0;
     rec_pos = 0;
     replay_next();
 }
@@ -197,15 +196,15 @@ void replay_load_records(const uint8_t* data, size_t size) {
 
 void replay_write_result_header(int32_t score, int32_t date, const int32_t* flags) {
     rec_pos = 8;
-    rec_on = 1;
+    current_run.rec_on = 1;
     // Rewrite in place; the array already holds these records.
     auto put = [](int code, int a) {
         if (rec_buf && rec_pos < capacity_records()) rec_buf[rec_pos] = replay_record{code, a, 0};
         ++rec_pos;
     };
-    put(rec_dungeon, dungeon_no);
+    put(rec_dungeon, current_run.dungeon_no);
     put(rec_final_floor, floor_no);
-    put(rec_character, chara_type);
+    put(rec_character, current_run.chara_type);
     put(rec_header, score);
     put(rec_header, date);
     for (int i = 0; i < limited_flag_count; ++i) put(rec_header, flags ? flags[i] : 0);
@@ -268,7 +267,7 @@ std::vector<uint8_t> replay_snapshot_build() {
     byte_writer w;
     player_ext* pe = chara_pext(player);
     w.put_i32(boss_kills);
-    w.put_i32(dungeon_no_valid(dungeon_no) ? dungeon_def_table[dungeon_no].story_kill_target : 255);
+    w.put_i32(dungeon_no_valid(current_run.dungeon_no) ? dungeon_def_table[current_run.dungeon_no].story_kill_target : 255);
     if (player) chara_encode(*player, w);
     else w.put_zeros(chara_image_size);
     if (pe) player_ext_encode(*pe, w);
@@ -337,7 +336,7 @@ bool replay_restore_snapshot(int size) {
 
 bool replay_snapshot_apply(const uint8_t* image, size_t size) {
     if (!image || size < snap_min_size || size > snap_max_size || !player || !chara_pext(player)) return false;
-    if (!dungeon_no_valid(dungeon_no)) return false;
+    if (!dungeon_no_valid(current_run.dungeon_no)) return false;
     byte_reader r(image, size);
 
     // Everything is read and checked before the world is touched.
@@ -411,7 +410,7 @@ bool replay_snapshot_apply(const uint8_t* image, size_t size) {
         if (pe->arrow_stack[k]) floor_object_free(pe->arrow_stack[k]);
     if (pe->kills) list_free(pe->kills);
     boss_kills = kills;
-    dungeon_def_table[dungeon_no].story_kill_target = target;
+    dungeon_def_table[current_run.dungeon_no].story_kill_target = target;
     pc.ext = pe;
     pc.target = nullptr;
     pc.anim_pos = 0;

@@ -4,8 +4,9 @@
 // records in the same order. The replay file is the compressed image of this
 // array; the mid-game save carries it too.
 //
-// The state flags `replay_state`, `rec_on` and `rules_version` live with the
-// settings block (engine/settings.h); `chara_type` and `dungeon_no` too.
+// The state flags `replay_state`, `rec_on`, `rules_version`, `replay_menu_req`
+// and `replay_fast` live with the rest of the run's state (engine/run_state.h);
+// `chara_type` and `dungeon_no` too.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,6 @@ extern replay_record* rec_buf;  // null while no log exists
 extern int rec_pos;             // records written, or the next record to read
 extern int rec_chunks;          // the array holds rec_chunks * 4096 records
 extern int replay_floor;        // floor reached by the recorded run
-extern uint8_t replay_menu_req; // playback: the replay menu was asked for
-extern uint8_t replay_fast;     // playback: fast playback is held
 // Set when the array could not grow: nothing more is recorded in this run.
 extern bool rec_grow_failed;
 

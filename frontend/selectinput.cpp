@@ -4,6 +4,7 @@
 
 #include "data/task_registry.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 
@@ -25,7 +26,7 @@ void selectinput_create(tas_task* t) {
 
 void decide(tas_task* self) {
     const tas_class* w = wait_class();
-    if (replay_state == 1 && !replay_fast && w) {
+    if (current_run.replay_state == 1 && !current_run.replay_fast && w) {
         if (tas_task* k = key_child(self)) tas_pause(k);
         int blob[2] = {playback_decide_delay, msg_key_decide_delayed};
         tas_create(self, w, tas_state_active, blob, sizeof blob);

@@ -12,6 +12,7 @@
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "engine/sound.h"
@@ -75,7 +76,7 @@ void title_create(tas_task* t) {
     t->data = d;
     d->prev_chara = title_no_chara;
     music_play(music_none);
-    replay_state = 0;
+    current_run.replay_state = 0;
     d->cursor = title_story;
     if (FILE* f = std::fopen(nowdata_path, "rb")) {
         std::fclose(f);
@@ -91,7 +92,7 @@ void title_create(tas_task* t) {
 void title_open(tas_task* t, title_data* d) {
     switch (d->cursor) {
     case title_continue:
-        rules_version = 2;
+        current_run.rules_version = 2;
         replay_begin(2, nullptr);
         tas_send(t, t->parent, msg_continue_game, nullptr, 0);
         break;
@@ -157,7 +158,7 @@ void title_message(tas_msg* m) {
         break;
     case msg_start_game:
         tas_kill(m->sender);
-        rules_version = 2;
+        current_run.rules_version = 2;
         std::remove(nowdata_path);
         replay_begin(2, nullptr);
         tas_send(t, t->parent, msg_start_game, nullptr, 0);
@@ -241,8 +242,8 @@ void extra_select_message(tas_msg* m) {
         tas_resume(t);
         break;
     case msg_start_game:
-        dungeon_no = d->dungeon_cursor + 7 * d->mode;
-        dungeon_tries[dungeon_no] += 1;
+        current_run.dungeon_no = d->dungeon_cursor + 7 * d->mode;
+        dungeon_tries[current_run.dungeon_no] += 1;
         tas_kill(m->sender);
         tas_send(t, t->parent, msg_start_game, nullptr, 0);
         break;
@@ -301,7 +302,7 @@ void chara_select_message(tas_msg* m) {
     if (!d) return;
     switch (m->type) {
     case msg_ui_ok:
-        chara_type = d->chara_cursor;
+        current_run.chara_type = d->chara_cursor;
         tas_send(t, t->parent, msg_start_game, nullptr, 0);
         break;
     case msg_ui_cancel:

@@ -11,17 +11,12 @@
 #include "engine/media.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 
-// Weak while the step tasks' file still defines them too: one definition
-// wins, all start at 0.
-__attribute__((weak)) int view_dx = 0;
-__attribute__((weak)) int view_dy = 0;
-__attribute__((weak)) int view_px = 0;
-
-int view_ox() { return view_dx * view_px; }
-int view_oy() { return view_dy * view_px; }
+int view_ox() { return current_run.view_dx * current_run.view_px; }
+int view_oy() { return current_run.view_dy * current_run.view_px; }
 
 namespace {
 
@@ -40,7 +35,7 @@ int map_chip_first(int tileset, int layer) {
     return 50 + 12 * clamp_int(tileset, 0, tileset_max) + 6 * (layer ? 1 : 0);
 }
 
-int map_tileset() { return dungeon_no_valid(dungeon_no) ? dungeon_def_table[dungeon_no].tileset : 0; }
+int map_tileset() { return dungeon_no_valid(current_run.dungeon_no) ? dungeon_def_table[current_run.dungeon_no].tileset : 0; }
 
 namespace {
 

@@ -11,10 +11,8 @@
 
 #include "engine/task.h"
 
-// The scroll while the view slides: a direction (-1, 0 or 1 each) and the
-// distance in pixels. The step tasks count view_px down from 64 to 0, the
-// dash attack up; the view only reads them.
-extern int view_dx, view_dy, view_px;
+// The scroll while the view slides is view_dx, view_dy and view_px of the
+// run's state (engine/run_state.h); the view only reads it.
 
 constexpr int view_player_x = 288;  // the player's cell, top-left corner
 constexpr int view_player_y = 208;

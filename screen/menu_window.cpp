@@ -12,6 +12,7 @@
 #include "dungeon/turn/object_gather.h"
 #include "engine/fx.h"
 #include "engine/media.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "screen/markup.h"
@@ -94,8 +95,8 @@ void menu_window_text(char* out, int size) {
 
 void menu_info_text(char* out, int size) {
     std::string s;
-    if (dungeon_no >= 0 && dungeon_no < dungeon_row_count && dungeon_def_table[dungeon_no].name)
-        s = dungeon_def_table[dungeon_no].name;
+    if (current_run.dungeon_no >= 0 && current_run.dungeon_no < dungeon_row_count && dungeon_def_table[current_run.dungeon_no].name)
+        s = dungeon_def_table[current_run.dungeon_no].name;
     while (s.size() < 17) s += ' ';
     const int f = floor_no < 0 ? 0 : floor_no;
     s += digit_fullwidth(f / 10 % 10);

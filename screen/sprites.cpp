@@ -11,6 +11,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "platform/platform.h"
 #include "screen/map_view.h"
 
@@ -81,32 +82,32 @@ sprite_place monster_sprite_place(const chara* m, int px, int py, int ox, int oy
         if (m->action[j] == plan_jump) jump = j;
     if (jump >= 0) {
         s.clip_cell = true;
-        if (view_px >= 32) {
+        if (current_run.view_px >= 32) {
             const int cx = m->x + 2 * m->dir[jump][0], cy = m->y + 2 * m->dir[jump][1];
             s.cell_dx = cx - px;
             s.cell_dy = cy - py;
             s.x = view_player_x + 64 * s.cell_dx + ox;
-            s.y = sprite_base_y + 64 * s.cell_dy + oy + 192 - 3 * view_px;
+            s.y = sprite_base_y + 64 * s.cell_dy + oy + 192 - 3 * current_run.view_px;
         } else {
             s.x = view_player_x + 64 * s.cell_dx + ox;
-            s.y = sprite_base_y + 64 * s.cell_dy + oy + 3 * view_px;
+            s.y = sprite_base_y + 64 * s.cell_dy + oy + 3 * current_run.view_px;
         }
         return s;
     }
     int x = view_player_x + 64 * s.cell_dx, y = sprite_base_y + 64 * s.cell_dy;
     const bool move0 = m->action[0] == plan_move, move1 = m->action[1] == plan_move;
     if (move0 && move1) {
-        if (view_px >= 32) {
-            x += -64 * m->move[1][0] - 2 * (view_px - 32) * m->move[0][0];
-            y += -64 * m->move[1][1] - 2 * (view_px - 32) * m->move[0][1];
+        if (current_run.view_px >= 32) {
+            x += -64 * m->move[1][0] - 2 * (current_run.view_px - 32) * m->move[0][0];
+            y += -64 * m->move[1][1] - 2 * (current_run.view_px - 32) * m->move[0][1];
         } else {
-            x += -2 * view_px * m->move[1][0];
-            y += -2 * view_px * m->move[1][1];
+            x += -2 * current_run.view_px * m->move[1][0];
+            y += -2 * current_run.view_px * m->move[1][1];
         }
     } else if (move0 || move1) {
         const int j = move0 ? 0 : 1;
-        x += -view_px * m->move[j][0];
-        y += -view_px * m->move[j][1];
+        x += -current_run.view_px * m->move[j][0];
+        y += -current_run.view_px * m->move[j][1];
     }
     s.x = x + m->shift_dx * m->shift_px + ox;
     s.y = y + m->shift_dy * m->shift_px + oy;

@@ -7,6 +7,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
@@ -108,7 +109,7 @@ void status_update(tas_task* t) {
     clip_reset();
 
     plat::draw_stretched(580, 62, 612, 94, handle_of(graphic_job_icon), true);
-    if (dungeon_no == dungeon_no_jobs) {
+    if (current_run.dungeon_no == dungeon_no_jobs) {
         put(612, 76, num_minus);
     } else {
         int left = pe->job_floor + 3 - floor_no;
@@ -116,8 +117,8 @@ void status_update(tas_task* t) {
         put(612, 76, num_digit(0, left % 10));
     }
 
-    if (replay_state == 1) {
-        r->pulse += replay_fast ? 16 : 4;
+    if (current_run.replay_state == 1) {
+        r->pulse += current_run.replay_fast ? 16 : 4;
         if (r->pulse >= 512) r->pulse = 0;
         plat::set_blend(plat::blend_add, r->pulse < 256 ? r->pulse : 512 - r->pulse);
         put(520, 310, graphic_replay_sign);

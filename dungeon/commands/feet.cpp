@@ -10,6 +10,7 @@
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
@@ -88,7 +89,7 @@ void select_create(tas_task* t) {
 }
 
 void select_update(tas_task* t) {
-    if (help_on) log_show(item_help_text(record_of(t)->object).c_str());
+    if (current_run.help_on) log_show(item_help_text(record_of(t)->object).c_str());
 }
 
 void select_message(tas_msg* m) {
@@ -145,7 +146,7 @@ void under_message(tas_msg* m) {
         break;
     case msg_action_cancel:
         tas_kill(m->sender);
-        if (help_on) log_clear();
+        if (current_run.help_on) log_clear();
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         break;
     case msg_action_chosen: {
@@ -160,7 +161,7 @@ void under_message(tas_msg* m) {
         floor_object* o = sel->object;
         tas_kill(m->sender);
         tas_pause(t);
-        if (help_on) log_clear();
+        if (current_run.help_on) log_clear();
         if (object_item_kind(o) == item_companion) {
             // The companion's own attack is not in the game yet.
             se_play(4);

@@ -11,6 +11,7 @@
 #include "dungeon/world/placement.h"
 #include "engine/messages.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
@@ -173,20 +174,20 @@ namespace {
 // ---- tas_exe_keyinput ----
 
 void keyinput_update(tas_task* t) {
-    if (input_hold > 0) {
-        input_hold -= frame_step;
+    if (current_run.input_hold > 0) {
+        current_run.input_hold -= frame_step;
         return;
     }
     const int bits = key_bits_read();
-    if (replay_state == 1) {
-        if (function_held(bits, key_menu)) replay_menu_req = 1;
+    if (current_run.replay_state == 1) {
+        if (function_held(bits, key_menu)) current_run.replay_menu_req = 1;
         replay_record r = replay_next();
         if (function_held(bits, key_dash)) {
-            replay_fast = 1;
+            current_run.replay_fast = 1;
             // Fast playback runs event scenes and the log on without waiting.
             while (r.code == msg_key_dash_hold || r.code == msg_key_dash_repeat) r = replay_next();
         } else {
-            replay_fast = 0;
+            current_run.replay_fast = 0;
         }
         // Only input codes go on: the zero record past the end of the log
         // (or any other record met out of place) would read as a message of
@@ -199,7 +200,7 @@ void keyinput_update(tas_task* t) {
     int dx, dy;
     const int code = key_code_from_bits(bits, &dx, &dy);
     if (code == key_code_none) return;
-    if (replay_state == 2) replay_put(code, dx, dy);
+    if (current_run.replay_state == 2) replay_put(code, dx, dy);
     const int dir[2] = {dx, dy};
     tas_send(t, t->parent, code, dir, sizeof dir);
 }
@@ -320,13 +321,13 @@ void shortcut_create(tas_task* t) {
     auto* r = static_cast<shortcut_record*>(std::calloc(1, sizeof(shortcut_record)));
     r->reported = 1;
     t->data = r;
-    if (replay_state == 1) {
+    if (current_run.replay_state == 1) {
         lower_turn();
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         return;
     }
-    if (replay_state == 2) {
-        rec_on = 0;
+    if (current_run.replay_state == 2) {
+        current_run.rec_on = 0;
         r->stopped_rec = 1;
     }
     tas_send(t, dungeon_task, msg_map_full, nullptr, 0);
@@ -340,7 +341,7 @@ void shortcut_update(tas_task* t) {
         return;
     }
     lower_turn();
-    if (r->stopped_rec) rec_on = 1;
+    if (r->stopped_rec) current_run.rec_on = 1;
     tas_send(t, dungeon_task, msg_map_normal, nullptr, 0);
     tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
 }

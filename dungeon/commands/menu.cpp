@@ -7,6 +7,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
@@ -51,7 +52,7 @@ void menu_create(tas_task* t) {
 
 void menu_update(tas_task* t) {
     refresh_trap_help();
-    if (help_on) log_show(entries[record_of(t)->cursor].help);
+    if (current_run.help_on) log_show(entries[record_of(t)->cursor].help);
 }
 
 void menu_message(tas_msg* m) {
@@ -59,7 +60,7 @@ void menu_message(tas_msg* m) {
     menu_record* r = record_of(t);
     switch (m->type) {
     case msg_ui_ok: {
-        if (help_on) log_clear();
+        if (current_run.help_on) log_clear();
         const tas_class* cls = tas_class_by_name(entries[r->cursor].class_name);
         if (!cls) {
             // That screen is not in the game yet: the menu closes with no turn used.
@@ -72,7 +73,7 @@ void menu_message(tas_msg* m) {
         break;
     }
     case msg_ui_cancel:
-        if (help_on) log_clear();
+        if (current_run.help_on) log_clear();
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         break;
     case msg_closed_no_turn:

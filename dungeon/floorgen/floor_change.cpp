@@ -19,6 +19,7 @@
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/task.h"
@@ -41,7 +42,7 @@ __attribute__((weak)) void player_clear_statuses() {
     chara_recompute(player);
 }
 
-void music_for_floor() { music_for_floor_of(dungeon_no, floor_no, last_floor); }
+void music_for_floor() { music_for_floor_of(current_run.dungeon_no, floor_no, last_floor); }
 
 int arrival_mp_gain(int max_mp, int mp_regen_level) {
     int gain = max_mp / 2;
@@ -84,11 +85,11 @@ void mark_seen() {
 }
 
 void story_floor_setup(int row) {
-    if (!dungeon_no_valid(dungeon_no)) return;
-    dungeon_def& d = dungeon_def_table[dungeon_no];
+    if (!dungeon_no_valid(current_run.dungeon_no)) return;
+    dungeon_def& d = dungeon_def_table[current_run.dungeon_no];
     d.story_kill_target = 0;
     player_ext* pe = chara_pext(player);
-    const story_setup* s = story_setup_of(row, pe ? pe->chara_type : chara_type);
+    const story_setup* s = story_setup_of(row, pe ? pe->chara_type : current_run.chara_type);
     if (!s) return;
     for (int i = 0; i < s->monster_rows; ++i) {
         const story_monster& m = s->monsters[i];
@@ -131,7 +132,7 @@ void floor_group_record(int fell) {
     replay_put(rec_seed, seed, 0);
     plat::mt_seed(static_cast<uint32_t>(seed));
     replay_put(rec_resume, 0, 0);
-    if (rec_on == 1) replay_put_snapshot();
+    if (current_run.rec_on == 1) replay_put_snapshot();
 }
 
 }  // namespace
@@ -157,9 +158,9 @@ void floor_next(int fell) {
 
     // 4, 5. The new floor's number, then its seed and snapshot.
     ++floor_no;
-    if (replay_state == 1) {
+    if (current_run.replay_state == 1) {
         floor_group_playback();
-    } else if (replay_state == 2) {
+    } else if (current_run.replay_state == 2) {
         floor_group_record(fell);
     } else {
         // Neither recording nor playing (tools, tests): a fresh seed all the same.
@@ -168,21 +169,21 @@ void floor_next(int fell) {
     }
 
     // 6. A fixed last floor or a generated one.
-    int row = fixed_floor_find(dungeon_no, floor_no);
+    int row = fixed_floor_find(current_run.dungeon_no, floor_no);
     if (row >= 0) {
         floor_load_premade(row);
         story_floor_setup(row);
     } else {
-        floor_generate_random(dungeon_no, floor_no);
+        floor_generate_random(current_run.dungeon_no, floor_no);
         chara_place_random(player);
         for (int st = 0; st < 2; ++st) {
             player->dir[st][0] = 0;
             player->dir[st][1] = 1;
         }
         player_ext* pe = chara_pext(player);
-        const dungeon_def& d = dungeon_def_table[dungeon_no];
+        const dungeon_def& d = dungeon_def_table[current_run.dungeon_no];
         floor_population pop;
-        pop.dungeon = dungeon_no;
+        pop.dungeon = current_run.dungeon_no;
         pop.floor = floor_no;
         pop.job_floor = pe ? pe->job_floor : 0;
         pop.traps_min = d.traps_min;
@@ -190,7 +191,7 @@ void floor_next(int fell) {
         pop.item_lottery = item_lottery;
         floor_place_objects(pop);
         spawn_context sc;
-        sc.dungeon = dungeon_no;
+        sc.dungeon = current_run.dungeon_no;
         sc.floor = floor_no;
         sc.last_floor = last_floor;
         int spawn_row = floor_no - 1;

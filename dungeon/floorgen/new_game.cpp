@@ -12,6 +12,7 @@
 #include "engine/fx.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 void unid_names_shuffle(int category) {
@@ -40,7 +41,7 @@ void know_category(int category) {
 }  // namespace
 
 void new_game_setup() {
-    player_init(chara_type);
+    player_init(current_run.chara_type);
 
     // Names given in an earlier run and its shuffle are forgotten, so every
     // run (and its replay) starts from the compiled table.
@@ -64,7 +65,7 @@ void new_game_setup() {
     job_def_reset_runtime();
 
     player_ext* pe = chara_pext(player);
-    switch (dungeon_no) {
+    switch (current_run.dungeon_no) {
         case 0:
             for (int k = 0; k < item_kind_count; ++k) item_def_table[k].kind_known = 1;
             break;
@@ -76,7 +77,7 @@ void new_game_setup() {
             know_category(cat_staff);
             break;
         case 5: {
-            int type = pe ? pe->chara_type : chara_type;
+            int type = pe ? pe->chara_type : current_run.chara_type;
             if (type == 0) dungeon_def_table[5].tileset = 0;
             if (type == 1) dungeon_def_table[5].tileset = 3;
             if (type == 2) {
@@ -121,8 +122,8 @@ bool dungeon_data_load(int dungeon, const char* path, char* why, int why_len) {
 
 void dungeon_data_read() {
     char why[300];
-    const char* path = dungeon_no_valid(dungeon_no) ? dungeon_def_table[dungeon_no].data_file : nullptr;
-    if (!dungeon_data_load(dungeon_no, path, why, sizeof why)) {
+    const char* path = dungeon_no_valid(current_run.dungeon_no) ? dungeon_def_table[current_run.dungeon_no].data_file : nullptr;
+    if (!dungeon_data_load(current_run.dungeon_no, path, why, sizeof why)) {
         std::fprintf(stderr, "%s\n", why);
         fatal_exit("データファイルが不正です。終了します。");
     }

@@ -11,6 +11,7 @@
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 bool shop_keeper_hostile(int keeper) __attribute__((weak));
@@ -156,7 +157,7 @@ void erratic_wander(chara* c) {
 // ---- jumping ----
 
 void jump_over_target(chara* c) {
-    if (rules_version > 0)
+    if (current_run.rules_version > 0)
         ai_attack_target(c);
     else if (player)
         ai_attack_toward(c, player->x, player->y);

@@ -15,6 +15,7 @@
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 // The floor change keeps a weak one of its own for building floors without
@@ -41,9 +42,9 @@ void result_record_fill() {
     const player_ext* pe = chara_pext(player);
     r.exp = pe ? pe->exp : 0;
     r.gold = pe ? pe->gold : 0;
-    const bool valid = dungeon_no_valid(dungeon_no);
-    const int last = valid ? dungeon_def_table[dungeon_no].last_floor : 0;
-    r.clear_bonus = valid && floor_no > last ? dungeon_def_table[dungeon_no].clear_bonus : 0;
+    const bool valid = dungeon_no_valid(current_run.dungeon_no);
+    const int last = valid ? dungeon_def_table[current_run.dungeon_no].last_floor : 0;
+    r.clear_bonus = valid && floor_no > last ? dungeon_def_table[current_run.dungeon_no].clear_bonus : 0;
     r.best_chain = pe ? pe->best_chain : 0;
     const bool deep_enough = floor_no > last / 2;
     for (int i = 0; i < limit_flag_count; ++i) r.flags[i] = deep_enough && pe ? pe->limit_flags[i] : 0;

@@ -14,6 +14,7 @@
 #include "engine/fx.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 
@@ -125,8 +126,8 @@ void divent_create(tas_task* t) {
     // sender of 69 and 70, which is the event player or nobody.
     if (state == dstate_floor_start) {
         r->reply = msg_action_done;
-        const int e = floor_event_for(dungeon_no, floor_no, chara_type);
-        if (e < 0 || replay_state == 1) {
+        const int e = floor_event_for(current_run.dungeon_no, floor_no, current_run.chara_type);
+        if (e < 0 || current_run.replay_state == 1) {
             tas_send(nullptr, t, msg_scene_end, nullptr, 0);
             return;
         }
@@ -147,7 +148,7 @@ void divent_create(tas_task* t) {
         turn_stage_create(t, "tas_ctr_ivent_control", tas_state_active, &script, sizeof script);
     } else if (state == dstate_dead) {
         music_play(music_game_over);
-        rec_on = 0;
+        current_run.rec_on = 0;
         tas_create(t, &tas_ctr_gameover_itemcheck, tas_state_active, nullptr, 0);
     } else {
         // Loaded from the mid-game save: the intro alone, no scene again.
@@ -157,9 +158,9 @@ void divent_create(tas_task* t) {
 }
 
 void record_clear() {
-    if (!dungeon_no_valid(dungeon_no)) return;
-    dungeon_clears[dungeon_no] += 1;
-    if (dungeon_no >= story_progress) story_progress = dungeon_no + 1;
+    if (!dungeon_no_valid(current_run.dungeon_no)) return;
+    dungeon_clears[current_run.dungeon_no] += 1;
+    if (current_run.dungeon_no >= story_progress) story_progress = current_run.dungeon_no + 1;
     int extra_cleared = 0;
     for (int d = first_extra_dungeon; d < dungeon_count; ++d)
         if (dungeon_clears[d] > 0) ++extra_cleared;
@@ -185,7 +186,7 @@ void divent_message(tas_msg* m) {
         if (floor_no > last_floor) {
             music_play(music_cleared);
             // Only a live, recorded run counts; a playback still ends here.
-            if (replay_state == 2) record_clear();
+            if (current_run.replay_state == 2) record_clear();
             tas_send(self, self->parent, msg_run_end, nullptr, 0);
             break;
         }
@@ -210,7 +211,7 @@ void divent_message(tas_msg* m) {
 // ---- tas_ctr_gameover_itemcheck ----
 
 void itemcheck_create(tas_task* t) {
-    if (replay_state != 2) {
+    if (current_run.replay_state != 2) {
         tas_send(t, t->parent, msg_gameover_bag_done, nullptr, 0);
         return;
     }

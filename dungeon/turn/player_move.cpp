@@ -15,6 +15,7 @@
 #include "dungeon/world/placement.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
@@ -32,10 +33,6 @@ void act_start(tas_task* parent, chara* actor, const tas_class* action, const ta
     __attribute__((weak));
 // The fading part of a bar about to be lost (bar 1: MP).
 void fx_bar_drain(const chara* attacker, const chara* target, int amount, int bar) __attribute__((weak));
-
-int view_dx = 0;
-int view_dy = 0;
-int view_px = 0;
 
 namespace {
 
@@ -169,18 +166,18 @@ void set_facing(chara* c, int dx, int dy) {
 }
 
 void set_view(int dx, int dy) {
-    view_dx = dx;
-    view_dy = dy;
+    current_run.view_dx = dx;
+    current_run.view_dy = dy;
 }
 
-void slide_start_always() { view_px = 64 - 4 * frame_step; }
+void slide_start_always() { current_run.view_px = 64 - 4 * frame_step; }
 
 // ---- step tasks ----
 
 void step_anim_update(tas_task* t) {
-    view_px -= 4 * frame_step;
-    if (view_px > 0) return;
-    view_px = 0;
+    current_run.view_px -= 4 * frame_step;
+    if (current_run.view_px > 0) return;
+    current_run.view_px = 0;
     tas_send(t, t->parent, msg_step_done, nullptr, 0);
 }
 
@@ -394,8 +391,8 @@ YP_REGISTER_CLASS(tas_exe_auto);
 YP_REGISTER_CLASS(tas_exe_dash);
 
 void view_slide_start() {
-    view_px = 64 - 4 * frame_step;
-    if (replay_state == 1 && replay_fast) view_px = 0;
+    current_run.view_px = 64 - 4 * frame_step;
+    if (current_run.replay_state == 1 && current_run.replay_fast) current_run.view_px = 0;
 }
 
 bool rest_watch_acting() {

@@ -15,10 +15,10 @@
 
 struct chara;
 
-// The view scroll: the direction in which the view follows the player and the
-// slide still to go in pixels. The map view and the sprites draw every moving
-// character shifted back by the remaining slide along its step.
-extern int view_dx, view_dy, view_px;
+// The view scroll (view_dx, view_dy, view_px of engine/run_state.h): the
+// direction in which the view follows the player and the slide still to go
+// in pixels. The map view and the sprites draw every moving character shifted
+// back by the remaining slide along its step.
 
 // Kind 0 each. Blobs: tas_exe_move and tas_exe_dash {int dx, int dy} (the
 // dash's is turned as it follows a corridor), tas_exe_rest one byte (1 for a

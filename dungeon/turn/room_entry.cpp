@@ -5,6 +5,7 @@
 #include "dungeon/world/floor_map.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "screen/log_window.h"
@@ -32,7 +33,7 @@ void room_entry_check() {
                 char line[512];
                 house_announcement(r, line, sizeof line);
                 log_add(line);
-                if (replay_state == 1) input_hold = 100;
+                if (current_run.replay_state == 1) current_run.input_hold = 100;
                 entered_house = true;
             }
             for (int i = 0; chara_list && i < chara_list->count; ++i) {

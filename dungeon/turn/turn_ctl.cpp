@@ -14,6 +14,7 @@
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "screen/log_window.h"
@@ -237,9 +238,9 @@ void list_check_start(tas_task* parent, const tas_class* cls, int reply) {
 // ---- the turn controller ----
 
 void dnormal_create(tas_task* t) {
-    view_dx = 0;
-    view_dy = 0;
-    view_px = 0;
+    current_run.view_dx = 0;
+    current_run.view_dy = 0;
+    current_run.view_px = 0;
     tas_create(t, &tas_ctr_dninput, tas_state_exempt, nullptr, 0);
 }
 
@@ -380,8 +381,8 @@ void dnormal_message(tas_msg* m) {
         break;
     case msg_log_read_3:
         if (player_ext* pe = chara_pext(player)) pe->turn += 1;
-        if (replay_state == 1 && replay_menu_req) {
-            replay_menu_req = 0;
+        if (current_run.replay_state == 1 && current_run.replay_menu_req) {
+            current_run.replay_menu_req = 0;
             next("tas_ctr_replay_menu");
         } else {
             tas_create(self, &tas_ctr_dninput, tas_state_exempt, nullptr, 0);

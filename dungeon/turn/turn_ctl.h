@@ -43,8 +43,6 @@ tas_task* turn_stage_create(tas_task* parent, const char* name, int state, const
 extern void (*dnormal_trace)(int type);
 
 // ---- reached elsewhere (stand-ins in turn_standins.cpp until they land) ----
-// The view scroll of the map view: direction followed and the slide left.
-extern int view_dx, view_dy, view_px;
 // Experience of the action just done (the damage rules).
 void gain_experience();
 // The end of a turn: random spawning, upkeep, the explored map.

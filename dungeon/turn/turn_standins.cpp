@@ -18,6 +18,7 @@
 #include "engine/fx.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 // ---- functions of the damage rules, the turn's end and the moves ----
@@ -46,7 +47,7 @@ __attribute__((weak)) void turn_upkeep() {
         }
         ++i;
     }
-    if (dungeon_no_valid(dungeon_no) && boss_kills >= dungeon_def_table[dungeon_no].story_kill_target) floor_next(0);
+    if (dungeon_no_valid(current_run.dungeon_no) && boss_kills >= dungeon_def_table[current_run.dungeon_no].story_kill_target) floor_next(0);
 }
 
 __attribute__((weak)) void turn_end() {

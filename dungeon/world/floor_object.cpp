@@ -8,6 +8,7 @@
 #include "dungeon/world/floor_map.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 ptr_list* floor_object_list = nullptr;
@@ -93,7 +94,7 @@ floor_object* item_object_new(int id) {
                 it->value = rnd(-2, 4);
             }
             if (id == item_random_ring) {
-                if (rules_version > 1) {
+                if (current_run.rules_version > 1) {
                     int k = rnd(0, ring_pool_len - 1);
                     add_ability_first_empty(it, ring_ability_pool[k]);
                 } else {

@@ -15,6 +15,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "floors/world.h"
 #include "platform/platform.h"
@@ -42,7 +43,7 @@ void BM_DungeonFrame(benchmark::State& state) {
     effects_on = 1;
     {
         world w;
-        dungeon_no = 0;
+        current_run.dungeon_no = 0;
         floor_no = 6;
         plat::mt_seed(7);
         w.build(0, floor_no, tables);

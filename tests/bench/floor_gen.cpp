@@ -15,6 +15,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/spawn.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 
@@ -48,7 +49,7 @@ void clear_floor() {
 
 void BM_GenerateAndPopulate(benchmark::State& state) {
     load_images();
-    rules_version = 2;
+    current_run.rules_version = 2;
     chara_list = list_new_default();
     floor_object_list = list_new_default();
     bag_list = list_new_default();

@@ -5,6 +5,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 
@@ -12,14 +13,14 @@ namespace {
 
 void BM_AppendInput(benchmark::State& state) {
     replay_free();
-    rec_on = 1;
+    current_run.rec_on = 1;
     int i = 0;
     for (auto _ : state) {
         replay_put(140, i & 1, -1);
         if (++i == 1 << 20) {
             state.PauseTiming();
             replay_free();
-            rec_on = 1;
+            current_run.rec_on = 1;
             i = 0;
             state.ResumeTiming();
         }
@@ -29,7 +30,7 @@ void BM_AppendInput(benchmark::State& state) {
 BENCHMARK(BM_AppendInput);
 
 void set_up_world() {
-    dungeon_no = 7;
+    current_run.dungeon_no = 7;
     chara_list = list_new_default();
     floor_object_list = list_new_default();
     bag_list = list_new_default();

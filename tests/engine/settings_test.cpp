@@ -14,6 +14,7 @@
 
 #include "data/stdata_image.h"
 #include "engine/bytes.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
@@ -160,11 +161,11 @@ TEST_F(InTempDir, FirstStartGivesDefaultsAndWritesTheFullFile) {
     for (auto& table : score_table)
         for (auto& e : table) EXPECT_EQ(e.valid, 0);
     // The start values.
-    EXPECT_EQ(help_on, 1);
-    EXPECT_EQ(rules_version, 2);
-    EXPECT_EQ(replay_state, 0);
-    EXPECT_EQ(rec_on, 0);
-    EXPECT_EQ(start_time, plat::ticks_ms());
+    EXPECT_EQ(current_run.help_on, 1);
+    EXPECT_EQ(current_run.rules_version, 2);
+    EXPECT_EQ(current_run.replay_state, 0);
+    EXPECT_EQ(current_run.rec_on, 0);
+    EXPECT_EQ(current_run.start_time, plat::ticks_ms());
     EXPECT_EQ(keymap_file.key[key_attack], 'C');
 
     ASSERT_TRUE(system_dat_write());
@@ -232,7 +233,7 @@ TEST_F(InTempDir, RoundTripLaysEveryFieldAtItsOffset) {
 
 TEST_F(InTempDir, PlayTimeGrowsByTheRunAndSaturates) {
     play_time = 5000;
-    start_time = plat::ticks_ms();
+    current_run.start_time = plat::ticks_ms();
     plat::test::advance_clock(750);
     EXPECT_EQ(play_time_now(), 5750);
     play_time = INT32_MAX - 10;
@@ -241,7 +242,7 @@ TEST_F(InTempDir, PlayTimeGrowsByTheRunAndSaturates) {
     EXPECT_EQ(i32_at(read_bytes("system.dat"), 9), INT32_MAX);
     // The tick count wrapping between start and now still counts forward.
     play_time = 0;
-    start_time = plat::ticks_ms() - 100u;
+    current_run.start_time = plat::ticks_ms() - 100u;
     EXPECT_EQ(play_time_now(), 100);
 }
 

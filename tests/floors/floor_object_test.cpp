@@ -12,6 +12,7 @@
 #include "dungeon/records/object_codec.h"
 #include "dungeon/world/bag.h"
 #include "dungeon/world/placement.h"
+#include "engine/run_state.h"
 #include "support/draw_trace.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "world.h"
@@ -94,7 +95,7 @@ TEST(ItemObjectNew, DrawsPerCategory) {
 TEST(ItemObjectNew, RingDrawsAndSlots) {
     world w;
     for (int version : {0, 2}) {
-        rules_version = version;
+        current_run.rules_version = version;
         bool rust_seen = false;
         for (int id : {120, 148, 149}) {
             for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -119,7 +120,7 @@ TEST(ItemObjectNew, RingDrawsAndSlots) {
             EXPECT_FALSE(rust_seen);
         }
     }
-    rules_version = 0;
+    current_run.rules_version = 0;
     bool found = false;
     for (unsigned seed = 1; seed <= 5000 && !found; ++seed) {
         seed_rules(seed);
@@ -128,7 +129,7 @@ TEST(ItemObjectNew, RingDrawsAndSlots) {
         floor_object_free(o);
     }
     EXPECT_TRUE(found);
-    rules_version = 2;
+    current_run.rules_version = 2;
 }
 
 TEST(TrapObjectNew, RowAndPicture) {

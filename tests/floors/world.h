@@ -17,6 +17,7 @@
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/floorgen/spawn.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 struct dungeon_tables {
@@ -49,7 +50,7 @@ inline dungeon_tables load_dungeon_tables(int dungeon) {
 
 struct world {
     world() {
-        rules_version = 2;
+        current_run.rules_version = 2;
         chara_list = list_new_default();
         floor_object_list = list_new_default();
         bag_list = list_new_default();

@@ -11,6 +11,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 
@@ -20,7 +21,7 @@ std::vector<uint8_t> base_image;
 
 void set_up_world() {
     if (player) return;
-    dungeon_no = 7;
+    current_run.dungeon_no = 7;
     chara_list = list_new_default();
     floor_object_list = list_new_default();
     bag_list = list_new_default();

@@ -10,6 +10,7 @@
 #include "data/ability_def.h"
 #include "data/monster_def.h"
 #include "dungeon/monsters/turn_order.h"
+#include "engine/run_state.h"
 #include "support/draw_trace.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
@@ -27,7 +28,7 @@ constexpr int oy = 20;
 class Plan : public ::testing::Test {
 protected:
     void SetUp() override {
-        rules_version = 2;
+        current_run.rules_version = 2;
         chara_list = list_new_default();
         floor_object_list = list_new_default();
         bag_list = list_new_default();

@@ -19,6 +19,7 @@
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
@@ -58,9 +59,7 @@ protected:
         replies.clear();
         frame_no = 0;
         frame_step = 1;
-        replay_state = 0;
-        replay_fast = 0;
-        rules_version = 2;
+        current_run = run_state{};
         chara_list = list_new_default();
         floor_object_list = list_new_default();
         bag_list = list_new_default();
@@ -96,7 +95,7 @@ protected:
         bag_list = nullptr;
         turn_stage_substitutes_clear();
         fast_move_flag = 0;
-        view_px = view_dx = view_dy = 0;
+        current_run.view_px = current_run.view_dx = current_run.view_dy = 0;
     }
 
     chara* add_monster(int x, int y) {
@@ -274,18 +273,18 @@ TEST_F(Moves, ARefusedMoveCostsNoTurnAndAStepSlidesTheViewOverFrames) {
         int right[2] = {1, 0};
         tas_create(turn, &tas_exe_move, tas_state_active, right, sizeof right);
         EXPECT_EQ(player->x, origin_x + 2);  // the world changes at once
-        EXPECT_EQ(view_px, c.first);
-        EXPECT_EQ(view_dx, 1);
-        EXPECT_EQ(view_dy, 0);
+        EXPECT_EQ(current_run.view_px, c.first);
+        EXPECT_EQ(current_run.view_dx, 1);
+        EXPECT_EQ(current_run.view_dy, 0);
         int expect = c.first;
         for (int f = 1; f < c.frames; ++f) {
             frame();
             expect -= 4 * c.step;
-            EXPECT_EQ(view_px, expect) << "frame " << f;
+            EXPECT_EQ(current_run.view_px, expect) << "frame " << f;
             EXPECT_TRUE(replies.empty());
         }
         frame();
-        EXPECT_EQ(view_px, 0);
+        EXPECT_EQ(current_run.view_px, 0);
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_EQ(replies[0].type, msg_step_done);
         EXPECT_EQ(replies[0].frame, c.frames);
@@ -295,17 +294,17 @@ TEST_F(Moves, ARefusedMoveCostsNoTurnAndAStepSlidesTheViewOverFrames) {
     // Fast playback skips the slide.
     replies.clear();
     frame_no = 0;
-    replay_state = 1;
-    replay_fast = 1;
+    current_run.replay_state = 1;
+    current_run.replay_fast = 1;
     player->x = origin_x + 1;
     int right[2] = {1, 0};
     tas_create(turn, &tas_exe_move, tas_state_active, right, sizeof right);
-    EXPECT_EQ(view_px, 0);
+    EXPECT_EQ(current_run.view_px, 0);
     frame();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].frame, 1);
-    replay_state = 0;
-    replay_fast = 0;
+    current_run.replay_state = 0;
+    current_run.replay_fast = 0;
 }
 
 // ---- rest ----
@@ -320,7 +319,7 @@ TEST_F(Moves, AQuietRestPassesAtOnceWithoutAnimation) {
     EXPECT_EQ(replies[0].frame, 0);
     EXPECT_EQ(fast_move_flag, 1);
     EXPECT_EQ(chara_pext(player)->rest_flags[0], 0);
-    EXPECT_EQ(view_px, 0);
+    EXPECT_EQ(current_run.view_px, 0);
 }
 
 TEST_F(Moves, AHeldRestEndsWhenThePlayerIsHurtAndIsRefusedUntilRestIsPressedAgain) {

@@ -14,6 +14,7 @@
 #include "dungeon/floorgen/new_game.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "support/headless.h"
 
@@ -195,7 +196,7 @@ TEST(DungeonData, ShortLongOrMissingFileEndsWithStatusOne) {
             else b.push_back(0);
             write_bytes(file, b);
         }
-        dungeon_no = 2;
+        current_run.dungeon_no = 2;
         EXPECT_EXIT(dungeon_data_read(), ::testing::ExitedWithCode(1), c.why) << c.name;
     }
     // A file that unscrambles to a broken image is refused the same way.

@@ -17,6 +17,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
@@ -33,9 +34,9 @@ protected:
     yptest::GameDir dir_{"stdata"};
     void start(int dungeon, int type) {
         replay_free();
-        replay_state = 0;
-        dungeon_no = dungeon;
-        chara_type = type;
+        current_run = run_state{};
+        current_run.dungeon_no = dungeon;
+        current_run.chara_type = type;
         chara_list = list_new_default();
         floor_object_list = list_new_default();
         bag_list = list_new_default();
@@ -50,7 +51,7 @@ protected:
         chara_list = floor_object_list = bag_list = nullptr;
         player = nullptr;
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
     }
     static bool bag_holds(int kind) {
         for (int i = 0; i < list_count(bag_list); ++i)

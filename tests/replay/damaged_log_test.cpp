@@ -13,6 +13,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "replay/run_world.h"
@@ -101,7 +102,7 @@ TEST_F(DamagedLog, PlaybackOfASpoiledLogEndsWithStatusOne) {
     const std::vector<replay_record> sound(rec_buf, rec_buf + rec_chunks * rec_chunk_records);
     const int at = find_record(rec_snapshot, 1);
     const int enter = find_record(rec_floor_enter, 1);
-    replay_state = 1;
+    current_run.replay_state = 1;
     for (const damage_case& c : damage_cases) {
         std::copy(sound.begin(), sound.end(), rec_buf);
         c.spoil(at);
@@ -130,7 +131,7 @@ TEST_F(DamagedLog, FloorGroupOutOfOrderEndsWithStatusOne) {
     w.start_recorded_run();
     floor_next(0);
     int second = find_record(rec_floor_enter, 1);
-    replay_state = 1;
+    current_run.replay_state = 1;
     // The floor change must meet 155, 156 (after the seed), 160 in turn.
     rec_buf[second + 2] = replay_record{130, 0, 1};
     rec_pos = second;
@@ -170,17 +171,17 @@ TEST_F(DamagedLog, ReplayFileLoadsWholeAndAppliesItsHeader) {
     }
     World w(0, 0);
     std::string path = write_replay_file("whole.dat", recs);
-    replay_menu_req = 1;
-    replay_fast = 1;
+    current_run.replay_menu_req = 1;
+    current_run.replay_fast = 1;
     replay_begin(1, path.c_str());
-    EXPECT_EQ(replay_state, 1);
-    EXPECT_EQ(rec_on, 0);
-    EXPECT_EQ(replay_menu_req, 0);
-    EXPECT_EQ(replay_fast, 0);
+    EXPECT_EQ(current_run.replay_state, 1);
+    EXPECT_EQ(current_run.rec_on, 0);
+    EXPECT_EQ(current_run.replay_menu_req, 0);
+    EXPECT_EQ(current_run.replay_fast, 0);
     EXPECT_EQ(rec_chunks * rec_chunk_records, static_cast<int>(recs.size()));  // zero tail included
     EXPECT_EQ(rec_pos, replay_header_records);
-    EXPECT_EQ(dungeon_no, 4);
-    EXPECT_EQ(chara_type, 2);
+    EXPECT_EQ(current_run.dungeon_no, 4);
+    EXPECT_EQ(current_run.chara_type, 2);
     EXPECT_EQ(rec_buf[replay_header_records].code, rec_floor_enter);
 }
 

@@ -15,6 +15,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
@@ -123,13 +124,13 @@ TEST(LiveRun, PlaybackRestoresEverySnapshotAndRebuildsTheSameFloors) {
     }
 
     World w(0, 0);  // the header sets dungeon and character
-    rec_on = 1;
+    current_run.rec_on = 1;
     for (const replay_record& r : log) replay_put(r.code, r.a, r.b);
-    rec_on = 0;
+    current_run.rec_on = 0;
     // Scribble over the knowledge a fresh game would have, so only the
     // snapshots can put it right.
     w.start_playback();
-    EXPECT_EQ(dungeon_no, 12);
+    EXPECT_EQ(current_run.dungeon_no, 12);
     EXPECT_EQ(chara_pext(player)->chara_type, 1);
     EXPECT_EQ(floor_image(), floors[0]);
     EXPECT_EQ(player_image(), players[0]);

@@ -15,6 +15,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
@@ -30,23 +31,23 @@ class ReplayLog : public ::testing::Test {
 protected:
     void SetUp() override {
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
     }
     void TearDown() override {
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
     }
 };
 
 }  // namespace
 
 TEST_F(ReplayLog, AppendGrowsByWholeChunksAndHonoursTheRecordFlag) {
-    rec_on = 0;
+    current_run.rec_on = 0;
     replay_put(118, 1, 0);
     EXPECT_EQ(rec_pos, 0);
     EXPECT_EQ(rec_buf, nullptr);
 
-    rec_on = 1;
+    current_run.rec_on = 1;
     replay_put(118, 1, 0);
     EXPECT_EQ(rec_chunks, 1);
     for (int i = 1; i < rec_chunk_records; ++i) replay_put(119, i, -i);
@@ -59,7 +60,7 @@ TEST_F(ReplayLog, AppendGrowsByWholeChunksAndHonoursTheRecordFlag) {
     // The rest of the new chunk is zero records.
     EXPECT_EQ(rec_buf[2 * rec_chunk_records - 1].code, 0);
 
-    rec_on = 0;
+    current_run.rec_on = 0;
     replay_put(121, 0, 0);
     EXPECT_EQ(rec_pos, rec_chunk_records + 1);
 
@@ -67,20 +68,20 @@ TEST_F(ReplayLog, AppendGrowsByWholeChunksAndHonoursTheRecordFlag) {
     EXPECT_EQ(rec_buf, nullptr);
     EXPECT_EQ(rec_pos, 0);
     EXPECT_EQ(rec_chunks, 0);
-    EXPECT_EQ(rec_on, 0);
+    EXPECT_EQ(current_run.rec_on, 0);
 }
 
 TEST_F(ReplayLog, NewRecordingWritesTheHeaderAndSeedsTheGenerator) {
-    dungeon_no = 9;
-    chara_type = 4;
+    current_run.dungeon_no = 9;
+    current_run.chara_type = 4;
     play_time = 123456;
     plat::mt_seed(77);
     mt19937_ref before(77);
     int expect_seed = before.draw(0, 32767);
 
     replay_begin(2, nullptr);
-    EXPECT_EQ(replay_state, 2);
-    EXPECT_EQ(rec_on, 1);
+    EXPECT_EQ(current_run.replay_state, 2);
+    EXPECT_EQ(current_run.rec_on, 1);
     ASSERT_EQ(rec_pos, replay_header_records);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(rec_buf[i].code, rec_header);
@@ -108,7 +109,7 @@ TEST_F(ReplayLog, NewRecordingWritesTheHeaderAndSeedsTheGenerator) {
 }
 
 TEST_F(ReplayLog, ReadingAppliesHeaderRecordsAndSeedsOnTheWay) {
-    rec_on = 1;
+    current_run.rec_on = 1;
     replay_put(rec_header, 'Y', 'P');
     replay_put(rec_dungeon, 12, 0);
     replay_put(rec_final_floor, 33, 0);
@@ -119,13 +120,13 @@ TEST_F(ReplayLog, ReadingAppliesHeaderRecordsAndSeedsOnTheWay) {
     replay_put(rec_seed, 99, 0);
     replay_put(rec_name_none, 0, 0);
     rec_pos = 0;
-    dungeon_no = 0;
-    chara_type = 0;
+    current_run.dungeon_no = 0;
+    current_run.chara_type = 0;
 
     replay_record r = replay_next();
     EXPECT_EQ(r.code, rec_resume);
-    EXPECT_EQ(dungeon_no, 12);
-    EXPECT_EQ(chara_type, 3);
+    EXPECT_EQ(current_run.dungeon_no, 12);
+    EXPECT_EQ(current_run.chara_type, 3);
     EXPECT_EQ(replay_floor, 33);
     mt19937_ref g(4321);
     int want = g.draw(0, 99);
@@ -147,17 +148,17 @@ TEST_F(ReplayLog, ReadingAppliesHeaderRecordsAndSeedsOnTheWay) {
 }
 
 TEST_F(ReplayLog, ResultHeaderRewritesOnlyRecordsEightToThirtyTwo) {
-    dungeon_no = 2;
-    chara_type = 1;
+    current_run.dungeon_no = 2;
+    current_run.chara_type = 1;
     replay_begin(2, nullptr);
     replay_put(140, 0, 1);
     replay_record tail[3] = {rec_buf[33], rec_buf[34], rec_buf[35]};
-    dungeon_no = 2;
+    current_run.dungeon_no = 2;
     floor_no = 21;
     int32_t flags[limited_flag_count] = {1, 0, 1};
     replay_write_result_header(98765, 1700000000, flags);
     EXPECT_EQ(rec_pos, 33);
-    EXPECT_EQ(rec_on, 1);
+    EXPECT_EQ(current_run.rec_on, 1);
     EXPECT_EQ(rec_buf[8].a, 2);
     EXPECT_EQ(rec_buf[9].code, rec_final_floor);
     EXPECT_EQ(rec_buf[9].a, 21);
@@ -189,7 +190,7 @@ TEST(ReplaySnapshotSize, FollowsTheLayoutForEveryBagCount) {
 // When the array cannot grow any more, recording stops for the rest of the
 // run and what was recorded stays; a new log records again.
 TEST_F(ReplayLog, AFailedGrowthStopsRecordingInsteadOfCrashing) {
-    rec_on = 1;
+    current_run.rec_on = 1;
     replay_put(118, 1, 2);
     const int real_chunks = rec_chunks;
     // Pretend the array has reached the largest size a log may take.
@@ -197,8 +198,8 @@ TEST_F(ReplayLog, AFailedGrowthStopsRecordingInsteadOfCrashing) {
     rec_pos = rec_chunks * rec_chunk_records;
     replay_put(119, 0, 0);
     EXPECT_TRUE(rec_grow_failed);
-    EXPECT_EQ(rec_on, 0);
-    rec_on = 1;  // a screen closing switches recording back on
+    EXPECT_EQ(current_run.rec_on, 0);
+    current_run.rec_on = 1;  // a screen closing switches recording back on
     replay_put(120, 0, 0);
     EXPECT_EQ(rec_pos, rec_chunks * rec_chunk_records);
     rec_chunks = real_chunks;
@@ -206,7 +207,7 @@ TEST_F(ReplayLog, AFailedGrowthStopsRecordingInsteadOfCrashing) {
     EXPECT_EQ(rec_buf[0].code, 118);
     replay_free();
     EXPECT_FALSE(rec_grow_failed);
-    rec_on = 1;
+    current_run.rec_on = 1;
     replay_put(121, 0, 0);
     EXPECT_EQ(rec_pos, 1);
 }

@@ -1,3 +1,4 @@
+#include "engine/run_state.h"
 #include "replay/run_world.h"
 
 #include "dungeon/world/chara.h"
@@ -17,10 +18,9 @@ void free_chara(void* c) { chara_free(static_cast<chara*>(c)); }
 
 World::World(int dungeon, int type) : dir_({"stdata"}) {
     replay_free();
-    replay_state = 0;
-    rules_version = 2;
-    dungeon_no = dungeon;
-    chara_type = type;
+    current_run = run_state{};
+    current_run.dungeon_no = dungeon;
+    current_run.chara_type = type;
     chara_list = list_new_default();
     floor_object_list = list_new_default();
     bag_list = list_new_default();
@@ -41,7 +41,7 @@ World::~World() {
     bag_list = nullptr;
     player = nullptr;
     replay_free();
-    replay_state = 0;
+    current_run.replay_state = 0;
 }
 
 void World::start_recorded_run() {
@@ -52,8 +52,8 @@ void World::start_recorded_run() {
 }
 
 void World::start_playback() {
-    replay_state = 1;
-    rec_on = 0;
+    current_run.replay_state = 1;
+    current_run.rec_on = 0;
     rec_pos = 0;
     replay_next();  // the header, up to its resume record
     player = player_new();

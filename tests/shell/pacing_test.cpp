@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/media.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "platform/platform.h"
@@ -25,8 +26,8 @@ protected:
         ASSERT_TRUE(plat::init(cfg));
         tas_init_lists();
         top = tas_create(nullptr, &holder, tas_state_exempt, nullptr, 0);
-        owed_waits = 0;
-        last_flip_time = 0;
+        current_run.owed_waits = 0;
+        current_run.last_flip_time = 0;
         frame_step = 1;
         vblank_waits_on = 1;
         fps_display = 0;
@@ -58,7 +59,7 @@ TEST_P(Pacing, EachFrameFlipsOnceAndOwesStepMinusOneWaits) {
     const pacing_case c = GetParam();
     frame_step = c.step;
     vblank_waits_on = c.waits_on;
-    early_wait_threshold = c.threshold;
+    current_run.early_wait_threshold = c.threshold;
     tas_create(top, &tas_scr_clear, tas_state_active, nullptr, 0);
     tas_create(top, &tas_scr_flip, tas_state_active, nullptr, 0);
     frame();
@@ -76,7 +77,7 @@ TEST_P(Pacing, EachFrameFlipsOnceAndOwesStepMinusOneWaits) {
         // An early frame pays one wait before it runs, never more.
         int early = (c.waits_on && c.step > 1 && c.threshold > 0) ? 1 : 0;
         EXPECT_EQ(before, early);
-        EXPECT_EQ(owed_waits, c.step - 1);
+        EXPECT_EQ(current_run.owed_waits, c.step - 1);
     }
     // With the waits on a frame lasts `step` refreshes; with them off the
     // game is not slowed (every counter still advances by the step).
@@ -96,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(StepsAndWaits, Pacing,
                          });
 
 TEST_F(Headless, FlipPeriodGivesFourFifthsOfARefreshAsThreshold) {
-    early_wait_threshold = -1;
+    current_run.early_wait_threshold = -1;
     int p0 = plat::test::presents();
     measure_flip_period();
     EXPECT_EQ(plat::test::presents() - p0, 100);
-    EXPECT_EQ(early_wait_threshold, 12);  // 60 Hz: 16 ms a flip
+    EXPECT_EQ(current_run.early_wait_threshold, 12);  // 60 Hz: 16 ms a flip
 }
 
 TEST_F(Headless, FastMoveFlagLastsForTheFramesDrawingAndIsClearedAfterTheFlip) {

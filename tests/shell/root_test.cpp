@@ -14,6 +14,7 @@
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "game_dir.h"
@@ -92,7 +93,7 @@ TEST_F(Root, StartUpLoadsBehindTheLoadingScreenAndStartsTheTitle) {
     // 105 pictures, 5 fonts, 14 music rows, 27 effects and 2 more loading
     // screens, then the 100 flips that measure the display.
     EXPECT_EQ(startup_presents, 153 + 100);
-    EXPECT_EQ(early_wait_threshold, 12);
+    EXPECT_EQ(current_run.early_wait_threshold, 12);
     EXPECT_TRUE(startup_done);
     ASSERT_EQ(root->children->count, 4);
     const tas_class* order[4] = {&tas_scr_clear, &tas_scr_flip, &tas_scr_fps, &tas_ctr_title};
@@ -178,7 +179,7 @@ TEST_F(Root, EachSceneEndStartsTheNextScene) {
         SCOPED_TRACE(c.type);
         frame();
         for (const tas_class* s : scenes()) tas_kill(tas_find_child(root, s));
-        replay_state = 2;  // a live run: every screen of the run's end shows
+        current_run.replay_state = 2;  // a live run: every screen of the run's end shows
         tas_task* sender = tas_create(root, &fake_scene, tas_state_active, nullptr, 0);
         tas_send(sender, root, c.type, nullptr, 0);
         EXPECT_EQ(sender->state, tas_state_dead);
@@ -242,9 +243,9 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     auto end_run = [&](int dungeon, int floor, int state) {
         tas_kill(tas_find_child(root, &tas_ctr_title));
         tas_task* run = tas_create(root, &fake_scene, tas_state_active, nullptr, 0);
-        dungeon_no = dungeon;
+        current_run.dungeon_no = dungeon;
         floor_no = floor;
-        replay_state = state;
+        current_run.replay_state = state;
         tas_send(run, root, msg_run_end, nullptr, 0);
         frame();
     };

@@ -1,3 +1,4 @@
+#include "engine/run_state.h"
 #include "support/turn_world.h"
 
 #include <cstdio>
@@ -84,14 +85,9 @@ void TurnWorld::SetUp() {
     tas_init_lists();
     replay_free();
     settings_defaults();
-    replay_state = 0;
-    rec_on = 0;
-    rules_version = 2;
+    current_run = run_state{};
     frame_step = 1;
     keymap_file = keymap_default;
-    input_hold = 0;
-    replay_menu_req = 0;
-    replay_fast = 0;
     key_memory_reset();
     refuse_moves = false;
     root_seen = {};
@@ -111,7 +107,7 @@ void TurnWorld::TearDown() {
     trace_sink = nullptr;
     turn_stage_substitutes_clear();
     replay_free();
-    replay_state = 0;
+    current_run.replay_state = 0;
     plat::test::clear_keyboard();
     plat::test::clear_joypad();
     dir.reset();
@@ -121,8 +117,8 @@ void TurnWorld::make_dir(std::initializer_list<std::string> subdirs) { dir = std
 
 void TurnWorld::start_run(int dungeon, int character, bool recorded) {
     if (!dir) make_dir();
-    dungeon_no = dungeon;
-    chara_type = character;
+    current_run.dungeon_no = dungeon;
+    current_run.chara_type = character;
     if (recorded) replay_begin(2, nullptr);
     const uint8_t new_game = 1;
     tas_create(root, &tas_ctr_dungeon, tas_state_exempt, &new_game, 1);
@@ -130,10 +126,10 @@ void TurnWorld::start_run(int dungeon, int character, bool recorded) {
 
 void TurnWorld::start_playback(int dungeon, int character) {
     if (!dir) make_dir();
-    dungeon_no = dungeon;
-    chara_type = character;
-    replay_state = 1;
-    rec_on = 0;
+    current_run.dungeon_no = dungeon;
+    current_run.chara_type = character;
+    current_run.replay_state = 1;
+    current_run.rec_on = 0;
     rec_pos = 0;
     replay_next();  // the header, up to its resume record
     const uint8_t new_game = 1;

@@ -7,6 +7,7 @@
 
 #include "dungeon/commands/input.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
@@ -26,7 +27,7 @@ const tas_class owner = {1, nullptr, nullptr, nullptr, owner_message, "test_sele
 
 TEST(SelectInput, KeyCodesBecomeDecideCancelAndDirections) {
     tas_init_lists();
-    replay_state = 0;
+    current_run.replay_state = 0;
     tas_task* o = tas_create(nullptr, &owner, tas_state_exempt, nullptr, 0);
     tas_task* s = selectinput_start(o);
     ASSERT_NE(s, nullptr);

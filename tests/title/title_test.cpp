@@ -13,6 +13,7 @@
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         tas_free_lists();
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
         for (int& g : graphic_table) g = -1;
     }
     tas_task* open_title() {
@@ -161,7 +162,7 @@ TEST_F(Title, WithoutAReadableSaveTheCursorStartsOnTheStory) {
     open_title();
     EXPECT_EQ(rec()->cursor, title_story);
     EXPECT_EQ(rec()->save_exists, 0);
-    EXPECT_EQ(replay_state, 0);
+    EXPECT_EQ(current_run.replay_state, 0);
     ASSERT_NE(rec()->select_input, nullptr);
     EXPECT_EQ(rec()->select_input->state, tas_state_exempt);
     EXPECT_NE(child(title, &tas_scr_title_put), nullptr);
@@ -221,12 +222,12 @@ TEST_F(Title, StoryChoiceGoesThroughBothSelectsToANewGame) {
     EXPECT_EQ(rec()->chara_cursor, 2);
     send(csel, msg_ui_ok);
 
-    EXPECT_EQ(dungeon_no, 2);
-    EXPECT_EQ(chara_type, 2);
+    EXPECT_EQ(current_run.dungeon_no, 2);
+    EXPECT_EQ(current_run.chara_type, 2);
     EXPECT_EQ(dungeon_tries[2], 1);
     EXPECT_EQ(dsel->state, tas_state_dead);
-    EXPECT_EQ(rules_version, 2);
-    EXPECT_EQ(replay_state, 2);  // a new recording has begun
+    EXPECT_EQ(current_run.rules_version, 2);
+    EXPECT_EQ(current_run.replay_state, 2);  // a new recording has begun
     EXPECT_FALSE(file_exists("nowdata.dat"));
     EXPECT_EQ(root_got, std::vector<int>{msg_start_game});
 }
@@ -248,8 +249,8 @@ TEST_F(Title, ExtraChoiceCountsFromTheEighthDungeonWithAllSixCharacters) {
     send(csel, msg_ui_dir, -1, 0);  // wraps to the last of the six characters
     EXPECT_EQ(rec()->chara_cursor, 5);
     send(csel, msg_ui_ok);
-    EXPECT_EQ(dungeon_no, 13);
-    EXPECT_EQ(chara_type, 5);
+    EXPECT_EQ(current_run.dungeon_no, 13);
+    EXPECT_EQ(current_run.chara_type, 5);
     EXPECT_EQ(dungeon_tries[13], 1);
     EXPECT_EQ(root_got, std::vector<int>{msg_start_game});
 }
@@ -324,7 +325,7 @@ TEST_F(Title, ChosenReplayAsksTheRootForTheDungeonWithoutANewRecording) {
     open_title();
     send(title, msg_replay_chosen);
     EXPECT_EQ(root_got, std::vector<int>{msg_start_game});
-    EXPECT_EQ(replay_state, 0);  // the replay list set playback up itself
+    EXPECT_EQ(current_run.replay_state, 0);  // the replay list set playback up itself
 }
 
 TEST_F(Title, ContinueStartsARecordingAndAsksForTheSavedRun) {
@@ -335,7 +336,7 @@ TEST_F(Title, ContinueStartsARecordingAndAsksForTheSavedRun) {
     std::fclose(f);
     send(title, msg_ui_ok);
     EXPECT_EQ(root_got, std::vector<int>{msg_continue_game});
-    EXPECT_EQ(replay_state, 2);
+    EXPECT_EQ(current_run.replay_state, 2);
     EXPECT_TRUE(file_exists("nowdata.dat"));  // loading deletes it, not the title
 }
 

@@ -14,6 +14,7 @@
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "frontend/replay_log.h"
@@ -50,11 +51,8 @@ protected:
         yptest::HeadlessTest::SetUp();
         tas_init_lists();
         replay_free();
-        replay_state = 0;
-        rec_on = 0;
+        current_run = run_state{};
         frame_step = 1;
-        input_hold = 0;
-        replay_menu_req = replay_fast = 0;
         keymap_file = keymap_default;
         key_memory_reset();
         received.clear();
@@ -65,7 +63,7 @@ protected:
         tas_kill(parent);
         tas_free_lists();
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
         plat::test::clear_keyboard();
         plat::test::clear_joypad();
     }
@@ -156,12 +154,12 @@ TEST_F(KeyInput, LiveCodesAreRecordedOnlyWhileARecordedRunRecords) {
     EXPECT_EQ(rec_buf[start].code, msg_key_move);
     EXPECT_EQ(rec_buf[start].b, 1);
     EXPECT_EQ(rec_buf[start + 1].code, msg_key_move_hold);
-    rec_on = 0;  // a scene or the settings screen
+    current_run.rec_on = 0;  // a scene or the settings screen
     run({{vk_up}});
     EXPECT_EQ(rec_pos, start + 2);
     EXPECT_EQ(received.size(), 1u) << "still sent";
-    rec_on = 1;
-    replay_state = 0;
+    current_run.rec_on = 1;
+    current_run.replay_state = 0;
     run({{vk_up}});
     EXPECT_EQ(rec_pos, start + 2);
 }
@@ -172,7 +170,7 @@ TEST_F(KeyInput, PlaybackSendsTheRecordedCodesAndDashSkipsHeldDashes) {
     const got log[] = {{140, 1, 0}, {123, 0, 0}, {124, 0, 0}, {118, -1, 1}, {123, 0, 0}, {131, 0, 0}};
     for (const got& g : log) replay_put(g.code, g.dx, g.dy);
     const int end = rec_pos;
-    replay_state = 1;
+    current_run.replay_state = 1;
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast);
         rec_pos = start;
@@ -187,17 +185,17 @@ TEST_F(KeyInput, PlaybackSendsTheRecordedCodesAndDashSkipsHeldDashes) {
         }
         if (fast) {
             EXPECT_THAT(received, ElementsAre(got{140, 1, 0}, got{118, -1, 1}, got{131, 0, 0}));
-            EXPECT_EQ(replay_fast, 1);
+            EXPECT_EQ(current_run.replay_fast, 1);
         } else {
             EXPECT_THAT(received, ElementsAreArray(log));
-            EXPECT_EQ(replay_fast, 0);
+            EXPECT_EQ(current_run.replay_fast, 0);
         }
         EXPECT_GE(rec_pos, end);
     }
-    EXPECT_EQ(replay_menu_req, 0);
+    EXPECT_EQ(current_run.replay_menu_req, 0);
     hold({key(key_menu)});
     tas_run_frame();
-    EXPECT_EQ(replay_menu_req, 1) << "asked for; opens at the turn's end";
+    EXPECT_EQ(current_run.replay_menu_req, 1) << "asked for; opens at the turn's end";
     const size_t before = received.size();
     tas_run_frame();  // past the end of the log: nothing is sent
     EXPECT_EQ(received.size(), before);
@@ -211,8 +209,8 @@ TEST_F(KeyInput, NothingIsReadWhileInputIsHeldBack) {
         const int at = rec_pos;
         replay_put(140, 0, 1);
         rec_pos = at;
-        replay_state = state;
-        input_hold = 3;
+        current_run.replay_state = state;
+        current_run.input_hold = 3;
         received.clear();
         hold({vk_down});
         tas_run_frame();

@@ -25,6 +25,7 @@
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/replay_log.h"
@@ -154,7 +155,7 @@ TEST_F(Run, DeathEndsTheRunThroughTheGameOver) {
         bag_question_seen.clear();
         SCOPED_TRACE(live);
         start_run(9, 0, live);
-        if (!live) rec_on = 0;
+        if (!live) current_run.rec_on = 0;
         ASSERT_TRUE(run_until_input());
         // An unknown item in the bag: the game over shows it identified.
         floor_object* o = item_object_new(0);
@@ -169,7 +170,7 @@ TEST_F(Run, DeathEndsTheRunThroughTheGameOver) {
         const int tries_before = root_seen.run_ends;
         const int clears_before = dungeon_clears[9];
         close_turn();
-        EXPECT_EQ(rec_on, 0);
+        EXPECT_EQ(current_run.rec_on, 0);
         EXPECT_EQ(current_music, 7);
         EXPECT_EQ(object_item(o)->identified, live ? 1 : 0);
         if (live)
@@ -184,7 +185,7 @@ TEST_F(Run, DeathEndsTheRunThroughTheGameOver) {
         EXPECT_EQ(run_result.clear_bonus, 0);
         EXPECT_EQ(dungeon_clears[9], clears_before);
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
     }
 }
 
@@ -197,7 +198,7 @@ TEST_F(Run, AClearCountsItsRecordsOnlyInALiveRecordedRun) {
         ASSERT_TRUE(run_until_input());
         floor_no = last_floor;  // the last floor's story monsters are gone
         floor_next(0);
-        if (!live) replay_state = 1;  // the same run in playback
+        if (!live) current_run.replay_state = 1;  // the same run in playback
         const int ends = root_seen.run_ends;
         close_turn();
         EXPECT_EQ(root_seen.run_ends, ends + 1);
@@ -207,7 +208,7 @@ TEST_F(Run, AClearCountsItsRecordsOnlyInALiveRecordedRun) {
         EXPECT_EQ(database_open, live ? 1 : 0);
         EXPECT_EQ(run_result.clear_bonus, dungeon_def_table[7].clear_bonus);
         replay_free();
-        replay_state = 0;
+        current_run.replay_state = 0;
     }
 }
 

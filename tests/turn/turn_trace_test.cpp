@@ -14,6 +14,7 @@
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "support/turn_world.h"
@@ -127,15 +128,15 @@ TEST_F(TurnTrace, TurningInPlaceKeepsTheSameInputControllerAndUsesNoTurn) {
 TEST_F(TurnTrace, AReplayMenuAskedForOpensAtTheEndOfTheTurnNotAtOnce) {
     tas_task* n = dnormal();
     tas_kill(dninput());
-    replay_state = 1;
-    replay_menu_req = 1;
+    current_run.replay_state = 1;
+    current_run.replay_menu_req = 1;
     const int before = turn();
     tas_send(nullptr, n, msg_log_read_3, nullptr, 0);
     EXPECT_EQ(turn(), before + 1);
-    EXPECT_EQ(replay_menu_req, 0);
+    EXPECT_EQ(current_run.replay_menu_req, 0);
     EXPECT_EQ(dninput(), nullptr);
     EXPECT_EQ(tas_find_child(n, &tas_ctr_dninput), nullptr);
-    replay_state = 2;  // no playback from here on
+    current_run.replay_state = 2;  // no playback from here on
     frame(2);          // the menu closes (116): input again
     EXPECT_NE(tas_find_child(n, &tas_ctr_dninput), nullptr);
     EXPECT_THAT(trace, ElementsAreArray({106, 116}));
@@ -149,19 +150,19 @@ TEST_F(TurnTrace, TheMapShortcutLeavesTheTurnCounterAsItWasLiveAndInPlayback) {
         const int before = turn();
         const int recorded = rec_pos;
         if (state == 1) {
-            replay_state = 1;
+            current_run.replay_state = 1;
             tas_send(dninput(), n, msg_cmd_map, nullptr, 0);
-            replay_state = 2;
+            current_run.replay_state = 2;
         } else {
             hold({keymap_file.key[key_map]});
             frame(5);
-            EXPECT_EQ(rec_on, 0) << "no key is recorded while the map is shown";
+            EXPECT_EQ(current_run.rec_on, 0) << "no key is recorded while the map is shown";
             EXPECT_EQ(rec_pos, recorded + 1) << "only the key that opened it";
             release();
         }
         ASSERT_TRUE(run_until_input());
         EXPECT_EQ(turn(), before);
-        EXPECT_EQ(rec_on, 1);
+        EXPECT_EQ(current_run.rec_on, 1);
     }
 }
 

@@ -1,5 +1,6 @@
 // The floor map in its two layers, the scroll of the camera, the lit-area
 // clip, and the overview map with its symbols, read back from the screen.
+#include "engine/run_state.h"
 #include "screen/map_view.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,9 @@ TEST_F(MapView, ScrollMovesCellsAndTheRoomsLight) {
     for (const scroll_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scroll " << c.dx << "," << c.dy << " by " << c.px << " probe "
                                         << c.probe_x << "," << c.probe_y);
-        view_dx = c.dx;
-        view_dy = c.dy;
-        view_px = c.px;
+        current_run.view_dx = c.dx;
+        current_run.view_dy = c.dy;
+        current_run.view_px = c.px;
         frame();
         EXPECT_TRUE(pixel_near(shot(), c.probe_x, c.probe_y, chip_colour(c.layer, c.terrain)));
     }
@@ -89,8 +90,8 @@ TEST_F(MapView, CorridorLightsTheNineCellsAndStaysStillWhileScrolling) {
     player->x = 40;
     player->y = corridor_y;
     make("tas_scr_base");
-    view_dx = 1;
-    view_px = 20;
+    current_run.view_dx = 1;
+    current_run.view_px = 20;
     frame();
     const yptest::Shot s = shot();
     // Lit from (224, 144) to (416, 336) whatever the offset.

@@ -22,6 +22,7 @@
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "floors/world.h"
 #include "platform/platform.h"
@@ -41,8 +42,7 @@ protected:
         ASSERT_TRUE(load_game_pictures());
         frame_step = 1;
         effects_on = 1;
-        replay_state = 0;
-        view_dx = view_dy = view_px = 0;
+        current_run = run_state{};
     }
     void TearDown() override {
         std::copy(saved.begin(), saved.end(), graphic_table);
@@ -61,7 +61,7 @@ TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     const dungeon_tables tables = load_dungeon_tables(0);
     ASSERT_TRUE(tables.ok);
     world w;
-    dungeon_no = 0;
+    current_run.dungeon_no = 0;
     floor_no = 4;
     plat::mt_seed(20);
     w.build(0, floor_no, tables);

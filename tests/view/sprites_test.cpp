@@ -1,6 +1,7 @@
 // Character and object sprites: depth order, pictures and their animation
 // on the millisecond clock, the slide of planned steps, status icons, rank
 // signs and what stays hidden, read back from the screen.
+#include "engine/run_state.h"
 #include "screen/sprites.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +245,7 @@ TEST_F(Sprites, PlannedStepsSlideWithTheScroll) {
         m.move[1][1] = c.move1y;
         m.dir[0][0] = m.dir[1][0] = c.dir0x;
         m.dir[0][1] = m.dir[1][1] = c.dir0y;
-        view_px = c.view;
+        current_run.view_px = c.view;
         const sprite_place p = monster_sprite_place(&m, 33, 22, 0, 0);
         EXPECT_EQ(p.x, c.x);
         EXPECT_EQ(p.y, c.y);
@@ -252,7 +253,7 @@ TEST_F(Sprites, PlannedStepsSlideWithTheScroll) {
         EXPECT_EQ(p.cell_dx, c.cell_dx);
         EXPECT_EQ(p.cell_dy, c.cell_dy);
     }
-    view_px = 0;
+    current_run.view_px = 0;
     // The drawing shift and the camera offset add to a plain position.
     m.action[0] = m.action[1] = plan_none;
     m.shift_dx = 0;
@@ -270,14 +271,14 @@ TEST_F(Sprites, SinkingJumpIsClippedToItsCell) {
     m->action[0] = plan_jump;
     m->dir[0][0] = 0;
     m->dir[0][1] = 0;
-    view_px = 10;  // rising in its own cell: 30 pixels down, cut at 69 below the cell top
+    current_run.view_px = 10;  // rising in its own cell: 30 pixels down, cut at 69 below the cell top
     frame();
     const yptest::Shot s = shot();
     EXPECT_TRUE(pixel_near(s, 352 + 10, 176 + 30 + 2 + 32, monster_cell_colour(0)));  // top 32 rows lie above the clip
     EXPECT_TRUE(pixel_near(s, 352 + 10, 208 + 68, monster_cell_colour(0)));
     EXPECT_EQ(s.at(352 + 10, 208 + 69), 0u);
     EXPECT_EQ(s.at(352 + 10, 207), 0u);
-    view_px = 0;
+    current_run.view_px = 0;
 }
 
 TEST(StatusIcons, OrderCountdownsAndInnateExceptions) {

@@ -1,5 +1,6 @@
 // The status bar's figures, bars and experience popup, and the enemy panel
 // shown on 97 and hidden on 98, read back from the screen.
+#include "engine/run_state.h"
 #include "screen/status_bar.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(StatusBar, EmptyValuesTrapSearchAndTheJoblessDungeon) {
     player->max_mp = 0;
     pe->satiety = 0;
     pe->trap_search = 1;
-    dungeon_no = 10;
+    current_run.dungeon_no = 10;
     frame();
     yptest::Shot s = shot();
     EXPECT_TRUE(digit_at(s, 87, 6, 0, 0));
@@ -127,7 +128,7 @@ TEST_F(StatusBar, EmptyValuesTrapSearchAndTheJoblessDungeon) {
     EXPECT_TRUE(pixel_near(s, 190 + 1, 22, satiety_back_colour));
     EXPECT_TRUE(pixel_near(s, 612 + 8, 76 + 8, num_cell_colour(83)));
     pe->satiety = 50;
-    dungeon_no = 0;
+    current_run.dungeon_no = 0;
     floor_no = 9;  // long past the job floor: 0
     frame();
     s = shot();
@@ -174,17 +175,17 @@ TEST_F(StatusBar, ExperiencePopupShowsForItsTimeAndHidesOn115) {
 TEST_F(StatusBar, PlaybackSignPulsesOnlyDuringPlayback) {
     frame();
     EXPECT_EQ(shot().at(520 + 40, 310 + 10), 0u);
-    replay_state = 1;
+    current_run.replay_state = 1;
     frame();  // pulse 4: a faint additive picture
     const uint32_t faint = shot().at(520 + 40, 310 + 10);
     EXPECT_TRUE(yptest::near_color(faint, plat::rgb(4, 4, 4), 2));
     for (int i = 0; i < 60; ++i) frame();  // pulse 244
     EXPECT_TRUE(yptest::near_color(shot().at(520 + 40, 310 + 10), plat::rgb(244, 244, 244), 2));
-    replay_fast = 1;
+    current_run.replay_fast = 1;
     frame();  // 260: past the top it fades again, 512 - 260
     EXPECT_TRUE(yptest::near_color(shot().at(520 + 40, 310 + 10), plat::rgb(252, 252, 252), 2));
-    replay_state = 0;
-    replay_fast = 0;
+    current_run.replay_state = 0;
+    current_run.replay_fast = 0;
 }
 
 // ---- enemy panel ----

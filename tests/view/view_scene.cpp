@@ -1,3 +1,4 @@
+#include "engine/run_state.h"
 #include "view/view_scene.h"
 
 #include <fontconfig/fontconfig.h>
@@ -121,12 +122,9 @@ void Scene::SetUp() {
     install_pictures();
     frame_step = 1;
     effects_on = 1;
-    replay_state = 0;
-    replay_fast = 0;
+    current_run = run_state{};
     fast_move_flag = 0;
-    dungeon_no = 0;
     floor_no = 1;
-    view_dx = view_dy = view_px = 0;
     set_clock(clock_ms);
 
     floor_grid_reset();
@@ -170,7 +168,7 @@ void Scene::TearDown() {
     list_free_all(bag_list, [](void* o) { floor_object_free(static_cast<floor_object*>(o)); });
     bag_list = nullptr;
     floor_grid_reset();
-    view_dx = view_dy = view_px = 0;
+    current_run.view_dx = current_run.view_dy = current_run.view_px = 0;
     fast_move_flag = 0;
     plat::set_tint(255, 255, 255);
 }

@@ -22,6 +22,7 @@
 #include "dungeon/world/placement.h"
 #include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "engine/task.h"
@@ -152,7 +153,7 @@ TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
         frame(60);
     }
     ASSERT_NE(dungeon_task, nullptr) << "the selects never started a run";
-    EXPECT_EQ(dungeon_no, 0);
+    EXPECT_EQ(current_run.dungeon_no, 0);
     ASSERT_TRUE(run_until_input()) << "the first floor never asked for a key";
     EXPECT_EQ(floor_no, 1);
 

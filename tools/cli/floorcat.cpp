@@ -35,6 +35,7 @@
 #include "dungeon/world/run_tables.h"
 #include "dungeon/floorgen/spawn.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 
@@ -127,9 +128,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: floorcat DUNGEON(0..13) FLOOR(1..99) SEED\n");
         return 2;
     }
-    dungeon_no = static_cast<int32_t>(dungeon);
-    rules_version = 2;
-    chara_type = 0;
+    current_run.dungeon_no = static_cast<int32_t>(dungeon);
+    current_run.rules_version = 2;
+    current_run.chara_type = 0;
     std::string path = game_dir() + "/" + dungeon_def_table[dungeon].data_file;
     char why[400];
     if (!dungeon_data_load(static_cast<int>(dungeon), path.c_str(), why, sizeof why)) {
@@ -146,21 +147,21 @@ int main(int argc, char** argv) {
     floor_no = static_cast<int>(floor);
 
     plat::mt_seed(static_cast<uint32_t>(seed));
-    int row = fixed_floor_find(dungeon_no, floor_no);
+    int row = fixed_floor_find(current_run.dungeon_no, floor_no);
     if (row >= 0) {
         floor_load_premade(row);
         story_floor_setup(row);
     } else {
         const dungeon_def& d = dungeon_def_table[dungeon];
         floor_population p{};
-        p.dungeon = dungeon_no;
+        p.dungeon = current_run.dungeon_no;
         p.floor = floor_no;
         p.job_floor = chara_pext(player)->job_floor;
         p.traps_min = d.traps_min;
         p.traps_max = d.traps_max;
         p.item_lottery = item_lottery;
         spawn_context s{};
-        s.dungeon = dungeon_no;
+        s.dungeon = current_run.dungeon_no;
         s.floor = floor_no;
         s.last_floor = last_floor;
         s.spawn_row = spawn_table[floor_no - 1];

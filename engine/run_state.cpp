@@ -1,0 +1,3 @@
+#include "engine/run_state.h"
+
+run_state current_run;
