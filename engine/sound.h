@@ -10,6 +10,38 @@ constexpr int music_none = 14;    // music_play(music_none) stops the music
 constexpr int music_toggle = 15;  // music_play(music_toggle) applies a change of music_on
 constexpr int se_count = 27;
 
+// The sound effects by number, each named for what it sounds like (its file
+// under wav/ in brackets where the name differs).
+enum se_id : int {
+    se_fire = 0,
+    se_arrow_shoot = 1,
+    se_arrow_hit = 2,
+    se_reflect = 3,     // mag_return: a barrier turns something back
+    se_refuse = 4,      // bad: a refusal, nothing done
+    se_select = 5,
+    se_recovery = 6,
+    se_attack = 7,      // normal_atack
+    se_swing = 8,       // furu: a blade swung along a line
+    se_throw = 9,       // through: something thrown or shot flies off
+    se_thunder = 10,
+    se_drink = 11,      // also a mouth swallowing a thrown item
+    se_coin = 12,
+    se_equip_arrow = 13,
+    se_explosion = 14,
+    se_warp = 15,
+    se_collide = 16,    // colly
+    se_flap = 17,       // flappy
+    se_get = 18,
+    se_eat = 19,
+    se_break = 20,
+    se_division = 21,
+    se_composition = 22,
+    se_curse = 23,
+    se_corrode = 24,    // fusyoku
+    se_job_change = 25, // jobchange
+    se_page = 26,       // pui: the log pages on
+};
+
 struct music_def {
     int number;            // equal to the row index
     int handle;            // the library's sound handle once loaded; -1 when every file failed
@@ -41,7 +73,7 @@ void music_play(int m);
 int floor_music_of(int dungeon, int floor, int last_floor);
 void music_for_floor_of(int dungeon, int floor, int last_floor);
 
-// "wav/<name>.wav" of each effect, in effect number order.
+// "wav/<name>.wav" of each effect, in effect number order (se_id).
 extern const char* const se_file[se_count];
 extern int se_handle[se_count];  // -1 until loaded, and when the load failed
 // Loads effect n into its handle (start-up, behind the loading screen).

@@ -21,6 +21,9 @@ struct replay_record {
     int32_t b;
 };
 
+// The record codes go on where the message and input codes of
+// engine/messages.h stop (they end at 151), so that input codes and record
+// codes can share one stream; rec_no_input is key_code_none.
 enum replay_code {
     rec_character = 152,      // a: player character; header
     rec_dungeon = 153,        // a: dungeon; header

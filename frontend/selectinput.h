@@ -17,6 +17,4 @@ extern const tas_class tas_ctr_selectinput;
 // Creates the selection input under parent in state 2 and returns it.
 tas_task* selectinput_start(tas_task* parent);
 
-// Key code a selection input sends itself when the playback delay is over.
-constexpr int msg_key_decide_delayed = 121;
 constexpr int playback_decide_delay = 50;

@@ -107,7 +107,7 @@ void title_open(tas_task* t, title_data* d) {
         const tas_class* c =
             screen_class(d->cursor == title_replay ? "tas_ctr_replayload_control" : "tas_ctr_systemsetting");
         if (!c) {
-            se_play(4);
+            se_play(se_refuse);
             break;
         }
         // Only the input pauses: the title stays drawn beneath.
@@ -118,7 +118,7 @@ void title_open(tas_task* t, title_data* d) {
     case title_database: {
         const tas_class* c = screen_class("tas_ctr_database_control");
         if (!c) {
-            se_play(4);
+            se_play(se_refuse);
             break;
         }
         tas_pause(t);

@@ -37,7 +37,6 @@ constexpr int graphic_window_frame = 2178;
 constexpr int graphic_window_back = 2179;
 constexpr int more_x = 304;
 constexpr int more_y = 448;
-constexpr int se_page = 26;
 
 int handle_of(int graphic_id) {
     return graphic_id >= 0 && graphic_id < graphic_count ? graphic_table[graphic_id] : -1;

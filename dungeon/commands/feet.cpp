@@ -60,7 +60,7 @@ void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list) 
         return;
     }
     // The other commands are not in the game yet: refused, no turn used.
-    se_play(4);
+    se_play(se_refuse);
     tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
 }
 
@@ -130,7 +130,7 @@ void under_create(tas_task* t) {
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         return;
     }
-    se_play(5);
+    se_play(se_select);
     r->object = o;
     tas_create(t, &tas_scr_item1textput, tas_state_active, &r, sizeof r);
     const action_select_blob b{o, 0};
@@ -164,7 +164,7 @@ void under_message(tas_msg* m) {
         if (current_run.help_on) log_clear();
         if (object_item_kind(o) == item_companion) {
             // The companion's own attack is not in the game yet.
-            se_play(4);
+            se_play(se_refuse);
             tas_send(nullptr, t, msg_closed_no_turn, nullptr, 0);
             break;
         }

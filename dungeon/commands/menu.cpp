@@ -43,7 +43,7 @@ void menu_create(tas_task* t) {
     std::free(t->data);
     t->data = std::calloc(1, sizeof(menu_record));
     record_of(t)->cursor = 4;
-    se_play(5);
+    se_play(se_select);
     tas_send(t, dungeon_task, msg_menu_opened, nullptr, 0);
     menu_record* r = record_of(t);
     tas_create(t, &tas_scr_menuput, tas_state_active, &r, sizeof r);
@@ -64,7 +64,7 @@ void menu_message(tas_msg* m) {
         const tas_class* cls = tas_class_by_name(entries[r->cursor].class_name);
         if (!cls) {
             // That screen is not in the game yet: the menu closes with no turn used.
-            se_play(4);
+            se_play(se_refuse);
             tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
             break;
         }
@@ -93,7 +93,7 @@ void menu_message(tas_msg* m) {
 
 void trapmode_create(tas_task* t) {
     if (player_ext* pe = chara_pext(player)) pe->trap_search = pe->trap_search == 1 ? 0 : 1;
-    se_play(13);
+    se_play(se_equip_arrow);
     tas_send(t, t->parent, msg_ui_cancel, nullptr, 0);
 }
 

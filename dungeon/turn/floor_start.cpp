@@ -178,7 +178,7 @@ void divent_message(tas_msg* m) {
     tas_task* self = m->target;
     auto* r = static_cast<divent_record*>(self->data);
     switch (m->type) {
-    case msg_floor_intro_done:
+    case msg_closed_no_turn:
         tas_kill(m->sender);
         tas_send(self, self->parent, r->reply, nullptr, 0);
         break;

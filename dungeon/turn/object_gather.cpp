@@ -75,7 +75,7 @@ void pick_up(floor_object* o, player_ext* pe) {
         pe->gold += it->value;
         list_remove_item(floor_object_list, o);
         floor_object_free(o);
-        se_play(12);
+        se_play(se_coin);
     } else if (cat == cat_arrow && !it->shop_goods) {
         log_name_then(o, "を拾った。");
         const int slot = object_item_kind(o) - item_arrow_first;
@@ -84,7 +84,7 @@ void pick_up(floor_object* o, player_ext* pe) {
         }
         list_remove_item(floor_object_list, o);
         floor_object_free(o);
-        se_play(18);
+        se_play(se_get);
         database_mark_items();
     } else if (list_count(bag_list) >= 8 * pe->bag_pages) {
         std::string line = "持ち物がいっぱいで";
@@ -95,7 +95,7 @@ void pick_up(floor_object* o, player_ext* pe) {
         log_name_then(o, "を拾った。");
         list_remove_item(floor_object_list, o);
         list_append(bag_list, o);
-        se_play(18);
+        se_play(se_get);
         it->smelly = 0;
         database_mark_items();
     }

@@ -118,7 +118,7 @@ void floor_move_create(tas_task*) { fx_bright(0, 0, 0); }
 void floor_move_update(tas_task* t) {
     fx_bright(255, 255, 255);
     if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_playing;
-    tas_send(t, t->parent, msg_floor_intro_done, nullptr, 0);
+    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
 }
 
 const tas_class standins[] = {

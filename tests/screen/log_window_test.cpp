@@ -219,7 +219,7 @@ TEST_F(LogWindowTest, PagesThreeRowsPerKeyAndRepliesWithTheLastRowsShown) {
             tap(attack_key);
             ++keys;
             ASSERT_EQ(sound_log.se_plays, se_before + 1);
-            ASSERT_EQ(sound_log.last_se, 26);
+            ASSERT_EQ(sound_log.last_se, se_page);
             // 4 pixels per frame unit: eight frames per row at frame step
             // 1, two at step 4, the key's frame included.
             ASSERT_EQ(frames_until_settled() + 1, 8 / c.step * rows);

@@ -50,7 +50,7 @@ void move_create(tas_task* t) {
 void intro_update(tas_task* t) {
     fx_bright(255, 255, 255);
     if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_playing;
-    tas_send(t, t->parent, msg_floor_intro_done, nullptr, 0);
+    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
 }
 
 const tas_class fake_move = {0, move_create, at_update<msg_step_done>, nullptr, nullptr, "fake_move"};

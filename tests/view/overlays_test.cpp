@@ -78,7 +78,7 @@ TEST_F(Overlays, FloorTitleFadesInAndRepliesOnce) {
     frame();
     EXPECT_EQ(tint_seen(), plat::rgb(255, 255, 255));
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0], msg_floor_intro_done);
+    EXPECT_EQ(replies[0], msg_closed_no_turn);
     EXPECT_EQ(chara_pext(player)->dungeon_state, dstate_playing);
     tas_kill(fade);
 }
