@@ -6,6 +6,7 @@
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 
 namespace {
@@ -31,8 +32,8 @@ int one_and_half(int x) { return (3 * x) / 2; }
 int times(int x, double f) { return static_cast<int>(static_cast<double>(x) * f); }
 
 int version() {
-    if (rules_version <= 0) return 0;
-    if (rules_version == 1) return 1;
+    if (current_run.rules_version <= 0) return 0;
+    if (current_run.rules_version == 1) return 1;
     return 2;
 }
 

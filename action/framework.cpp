@@ -236,7 +236,7 @@ void area_count_down(tas_task* t, int* counter, uint8_t* answered, int done_type
 
 void bigfire_create(tas_task* t) {
     bigfire_rec* r = tas_rec<bigfire_rec>(t);
-    se_play(0);
+    se_play(se_fire);
     if (r->b.draw) r->b.draw(r->b.x, r->b.y);
     r->b.counter = 1;  // the closing pause
     tas_send(t, t, msg_act_step, nullptr, 0);
@@ -293,7 +293,7 @@ void areamagic_message(tas_msg* m) {
 
 void bomb_create(tas_task* t) {
     const bomb_blob* b = tas_rec<bomb_blob>(t);
-    se_play(14);
+    se_play(se_explosion);
     fx_leffect1(b->x, b->y);
     if (chara* c = chara_at(b->x, b->y, nullptr)) c->exploded = 1;
     tas_send(t, t, msg_act_step, nullptr, 0);

@@ -31,17 +31,17 @@ void light_wall_hit(chara* c) {
     }
     fx_barrier_flash(c->x, c->y, plat::rgb(255, 255, 32));
     if (left <= 0) {
-        se_play(20);
+        se_play(se_break);
         log_name_line(c, "の光の壁は砕け散った。");
     } else {
-        se_play(3);
+        se_play(se_reflect);
     }
     chara_recompute(c);
 }
 
 void mp_barrier_break(chara* c) {
     if (!c) return;
-    se_play(20);
+    se_play(se_break);
     if (player_ext* pe = chara_pext(c)) pe->barrier_status[ab_mp_barrier] = 0;
     c->ability[ab_mp_barrier] = 0;
     fx_barrier_flash(c->x, c->y, plat::rgb(32, 255, 32));
