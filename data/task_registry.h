@@ -2,7 +2,7 @@
 // classes they start as text; each class registers itself from a static
 // initialiser in the file that defines it:
 //
-//   const tas_class tas_exe_eff_poison = {0, create, update, nullptr, message, "tas_exe_eff_poison"};
+//   const tas_class tas_exe_eff_poison = {kind_work, create, update, nullptr, message, "tas_exe_eff_poison"};
 //   YP_REGISTER_CLASS(tas_exe_eff_poison);
 //
 // The libraries are linked whole, so every registrar runs before main.

@@ -11,6 +11,11 @@
 // 152 are not in use.
 #pragma once
 
+// The blob of every message marked {dx, dy} below: a direction or a step.
+struct msg_dir_blob {
+    int dx, dy;
+};
+
 enum msg_type : int {
     // ---- turn commands (input controller to turn controller) ----
     msg_deferred_start = 0,  // a wait's reply: start the blocking part now

@@ -57,16 +57,15 @@ struct fps_record {
 };
 
 void fps_create(tas_task* t) {
-    auto* r = static_cast<fps_record*>(std::calloc(1, sizeof(fps_record)));
+    auto* r = tas_rec<fps_record>(t);
     r->last_refresh = plat::ticks_ms();
     r->count = 0;
     std::snprintf(r->text, sizeof r->text, "FPS:%03d", 0);
-    t->data = r;
 }
 
 void fps_update(tas_task* t) {
     if (!fps_display) return;
-    auto* r = static_cast<fps_record*>(t->data);
+    auto* r = tas_rec<fps_record>(t);
     uint32_t now = plat::ticks_ms();
     if (now - r->last_refresh > 1000u) {
         r->last_refresh = now;
@@ -155,11 +154,11 @@ void root_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_root = {1, root_create, nullptr, root_destroy, root_message, "tas_ctr_root"};
-const tas_class tas_scr_clear = {2, nullptr, clear_update, nullptr, nullptr, "tas_scr_clear"};
-const tas_class tas_scr_fps = {13, fps_create, fps_update, nullptr, nullptr, "tas_scr_fps"};
-const tas_class tas_scr_flip = {14, nullptr, flip_update, nullptr, nullptr, "tas_scr_flip"};
-const tas_class tas_scr_flagclear = {15, nullptr, flagclear_update, nullptr, nullptr, "tas_scr_flagclear"};
+const tas_class tas_ctr_root = {kind_controller, root_create, nullptr, root_destroy, root_message, "tas_ctr_root"};
+const tas_class tas_scr_clear = {kind_clear, nullptr, clear_update, nullptr, nullptr, "tas_scr_clear"};
+const tas_class tas_scr_fps = {kind_fps, fps_create, fps_update, nullptr, nullptr, "tas_scr_fps", sizeof(fps_record)};
+const tas_class tas_scr_flip = {kind_flip, nullptr, flip_update, nullptr, nullptr, "tas_scr_flip"};
+const tas_class tas_scr_flagclear = {kind_flag_clear, nullptr, flagclear_update, nullptr, nullptr, "tas_scr_flagclear"};
 YP_REGISTER_CLASS(tas_ctr_root);
 YP_REGISTER_CLASS(tas_scr_clear);
 YP_REGISTER_CLASS(tas_scr_fps);

@@ -42,13 +42,11 @@ struct key_wait_record {
 };
 
 void key_wait_create(tas_task* t) {
-    auto* r = static_cast<key_wait_record*>(std::calloc(1, sizeof(key_wait_record)));
-    plat::keyboard_state(r->prev);
-    t->data = r;
+    plat::keyboard_state(tas_rec<key_wait_record>(t)->prev);
 }
 
 void key_wait_update(tas_task* t) {
-    auto* r = static_cast<key_wait_record*>(t->data);
+    auto* r = tas_rec<key_wait_record>(t);
     uint8_t now[256];
     plat::keyboard_state(now);
     int pressed = -1;
@@ -58,7 +56,8 @@ void key_wait_update(tas_task* t) {
     if (pressed >= 0) tas_send(t, t->parent, msg_ui_ok, &pressed, sizeof pressed);
 }
 
-const tas_class standin_key_wait = {0, key_wait_create, key_wait_update, nullptr, nullptr, "standin_key_wait"};
+const tas_class standin_key_wait = {kind_work, key_wait_create, key_wait_update, nullptr, nullptr, "standin_key_wait",
+                                    sizeof(key_wait_record)};
 
 // ---- a plain screen: a heading and a few lines ----
 struct screen_text {
@@ -66,7 +65,7 @@ struct screen_text {
 };
 
 void screen_put_update(tas_task* t) {
-    auto* s = static_cast<const screen_text*>(t->data);
+    const screen_text* s = tas_rec<screen_text>(t);
     const plat::Color white = plat::rgb(255, 255, 255);
     plat::draw_text(40, 120, s->lines[0], static_cast<int>(std::strlen(s->lines[0])), white, text_font);
     for (int i = 1; i < 6; ++i)
@@ -74,7 +73,7 @@ void screen_put_update(tas_task* t) {
                         interface_font);
 }
 
-const tas_class standin_screen_put = {4, nullptr, screen_put_update, nullptr, nullptr, "standin_screen_put"};
+const tas_class standin_screen_put = {kind_backdrop, nullptr, screen_put_update, nullptr, nullptr, "standin_screen_put"};
 
 void show(tas_task* scene, const char* heading, const char* l1, const char* l2 = "", const char* l3 = "",
           const char* l4 = "") {
@@ -86,10 +85,8 @@ void show(tas_task* scene, const char* heading, const char* l1, const char* l2 =
 }
 
 int pressed_key(const tas_msg* m) {
-    if (m->type != msg_ui_ok || !m->blob) return -1;
-    int vk;
-    std::memcpy(&vk, m->blob, sizeof vk);
-    return vk;
+    const int* vk = m->type == msg_ui_ok ? tas_msg_as<int>(m) : nullptr;
+    return vk ? *vk : -1;
 }
 
 // ---- the run that the stand-in dungeon "played" ----
@@ -141,13 +138,13 @@ void ivent_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_putscore_control = {1, putscore_create, nullptr, nullptr, putscore_message,
+const tas_class tas_ctr_putscore_control = {kind_controller, putscore_create, nullptr, nullptr, putscore_message,
                                             "tas_ctr_putscore_control"};
-const tas_class tas_ctr_putscoreall_gameend_control = {1, putscoreall_gameend_create, nullptr, nullptr, nullptr,
+const tas_class tas_ctr_putscoreall_gameend_control = {kind_controller, putscoreall_gameend_create, nullptr, nullptr, nullptr,
                                                        "tas_ctr_putscoreall_gameend_control"};
-const tas_class tas_ctr_replaysave_control = {1, replaysave_create, nullptr, nullptr, replaysave_message,
+const tas_class tas_ctr_replaysave_control = {kind_controller, replaysave_create, nullptr, nullptr, replaysave_message,
                                               "tas_ctr_replaysave_control"};
-const tas_class tas_ctr_ivent_control = {1, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
+const tas_class tas_ctr_ivent_control = {kind_controller, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
 YP_REGISTER_CLASS(tas_ctr_putscore_control);
 YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
 YP_REGISTER_CLASS(tas_ctr_replaysave_control);

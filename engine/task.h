@@ -8,24 +8,26 @@ struct tas_task;
 struct tas_msg;
 
 // Task kinds: the order in which the frame updates the active tasks, and so,
-// from 2 on, the order in which the screen tasks draw (back to front).
+// from 2 on, the order in which the screen tasks draw (back to front). A new
+// task joins the active list at the end of its kind's run, so tasks of one
+// kind update in the order they were created.
 enum tas_kind : int {
-    kind_work = 0,         // actions, effects, key input, waits and sequence steps
-    kind_controller = 1,   // controllers
-    kind_clear = 2,        // clears the back screen
-    kind_tint = 3,         // tints set before the map: red flash, floor title and game-over fades
-    kind_backdrop = 4,     // the dungeon map and every full-screen front-end picture
-    kind_overview = 5,     // overview map, look cursor
-    kind_unused_6 = 6,     // nothing draws here
-    kind_particles_back = 7,   // back particle layer
-    kind_sprites = 8,      // character and object sprites
-    kind_status = 9,       // status bar, overview-map points
-    kind_enemy_panel = 10, // enemy panel
+    kind_work = 0,        // actions, effects, key input, waits and step tasks: they act before anyone reacts
+    kind_controller = 1,  // controllers: scenes, the turn and its stages, menus, list screens
+    kind_clear = 2,       // clears the back screen (tas_scr_clear)
+    kind_tint = 3,        // tints set before the map: red flash, floor title and game-over fades
+    kind_backdrop = 4,    // the dungeon map and every full-screen front-end picture
+    kind_overview = 5,    // overview map, look cursor
+    kind_unused_6 = 6,    // nothing draws here
+    kind_particles_back = 7,   // back particle layer, drawn under the sprites
+    kind_sprites = 8,          // character and object sprites
+    kind_status = 9,           // status bar, overview-map points
+    kind_enemy_panel = 10,     // enemy panel
     kind_particles_front = 11, // front particle layer, flying objects, event particles
-    kind_window = 12,      // text windows and overlay texts
-    kind_fps = 13,         // frame-rate display
-    kind_flip = 14,        // flip of the back screen
-    kind_flag_clear = 15,  // end-of-frame flag clearing
+    kind_window = 12,          // text windows and overlay texts, over everything of the world
+    kind_fps = 13,             // frame-rate display
+    kind_flip = 14,            // flips the back screen onto the window (tas_scr_flip)
+    kind_flag_clear = 15,      // end-of-frame flag clearing, after the frame is shown
 };
 
 struct tas_class {

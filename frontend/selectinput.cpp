@@ -51,9 +51,9 @@ void selectinput_message(tas_msg* m) {
         break;
     case msg_key_move:
     case msg_key_move_repeat: {
-        int d[2] = {0, 0};
-        if (m->blob) std::memcpy(d, m->blob, sizeof d);
-        tas_send(self, self->parent, m->type == msg_key_move ? msg_ui_dir : msg_ui_dir_repeat, d, sizeof d);
+        msg_dir_blob d{0, 0};
+        if (const msg_dir_blob* got = tas_msg_as<msg_dir_blob>(m)) d = *got;
+        tas_send(self, self->parent, m->type == msg_key_move ? msg_ui_dir : msg_ui_dir_repeat, &d, sizeof d);
         break;
     }
     default:
@@ -63,7 +63,7 @@ void selectinput_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_selectinput = {1, selectinput_create, nullptr, nullptr, selectinput_message,
+const tas_class tas_ctr_selectinput = {kind_controller, selectinput_create, nullptr, nullptr, selectinput_message,
                                        "tas_ctr_selectinput"};
 YP_REGISTER_CLASS(tas_ctr_selectinput);
 

@@ -58,10 +58,9 @@ void draw_string(int x, int y, const char* s, int level, int font) {
 int wrap64(int v) { return ((v % 64) + 64) % 64; }
 
 void dir_blob(const tas_msg* m, int* dx, int* dy) {
-    int d[2] = {0, 0};
-    if (m->blob) std::memcpy(d, m->blob, sizeof d);
-    *dx = d[0];
-    *dy = d[1];
+    const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m);
+    *dx = d ? d->dx : 0;
+    *dy = d ? d->dy : 0;
 }
 
 void create_with_record(tas_task* parent, const tas_class* cls, title_data* d) {
@@ -71,9 +70,7 @@ void create_with_record(tas_task* parent, const tas_class* cls, title_data* d) {
 // ---- the title ----
 
 void title_create(tas_task* t) {
-    auto* d = static_cast<title_data*>(std::calloc(1, sizeof(title_data)));
-    std::free(t->data);
-    t->data = d;
+    title_data* d = tas_rec<title_data>(t);
     d->prev_chara = title_no_chara;
     music_play(music_none);
     current_run.replay_state = 0;
@@ -386,14 +383,15 @@ void chara_put_update(tas_task* t) {
 
 }  // namespace
 
-const tas_class tas_ctr_title = {1, title_create, nullptr, nullptr, title_message, "tas_ctr_title"};
-const tas_class tas_scr_title_put = {4, nullptr, title_put_update, nullptr, nullptr, "tas_scr_title_put"};
-const tas_class tas_ctr_extra_select = {1, extra_select_create, nullptr, nullptr, extra_select_message,
+const tas_class tas_ctr_title = {kind_controller, title_create, nullptr, nullptr, title_message, "tas_ctr_title",
+                                 sizeof(title_data)};
+const tas_class tas_scr_title_put = {kind_backdrop, nullptr, title_put_update, nullptr, nullptr, "tas_scr_title_put"};
+const tas_class tas_ctr_extra_select = {kind_controller, extra_select_create, nullptr, nullptr, extra_select_message,
                                         "tas_ctr_extra_select"};
-const tas_class tas_scr_extra_put = {4, extra_put_create, extra_put_update, nullptr, nullptr, "tas_scr_extra_put"};
-const tas_class tas_ctr_chara_select = {1, chara_select_create, nullptr, nullptr, chara_select_message,
+const tas_class tas_scr_extra_put = {kind_backdrop, extra_put_create, extra_put_update, nullptr, nullptr, "tas_scr_extra_put"};
+const tas_class tas_ctr_chara_select = {kind_controller, chara_select_create, nullptr, nullptr, chara_select_message,
                                         "tas_ctr_chara_select"};
-const tas_class tas_scr_chara_put = {4, chara_put_create, chara_put_update, nullptr, nullptr, "tas_scr_chara_put"};
+const tas_class tas_scr_chara_put = {kind_backdrop, chara_put_create, chara_put_update, nullptr, nullptr, "tas_scr_chara_put"};
 YP_REGISTER_CLASS(tas_ctr_title);
 YP_REGISTER_CLASS(tas_scr_title_put);
 YP_REGISTER_CLASS(tas_ctr_extra_select);
@@ -403,10 +401,8 @@ YP_REGISTER_CLASS(tas_scr_chara_put);
 
 title_data* title_record(tas_task* t) {
     if (!t || !t->data) return nullptr;
-    if (t->cls == &tas_ctr_title) return static_cast<title_data*>(t->data);
-    title_data* d;
-    std::memcpy(&d, t->data, sizeof d);
-    return d;
+    if (t->cls == &tas_ctr_title) return tas_rec<title_data>(t);
+    return *tas_rec<title_data*>(t);
 }
 
 int title_cursor_move(int cursor, int dy, bool repeat, bool save_exists) {

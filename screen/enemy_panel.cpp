@@ -31,26 +31,19 @@ void draw_bar(int graphic_id, int y, int length) {
     plat::draw_picture(13, y, handle_of(graphic_id), true);
 }
 
-void panel_create(tas_task* t) {
-    std::free(t->data);
-    t->data = std::calloc(1, sizeof(enemy_panel_record));
-}
-
 void panel_message(tas_msg* m) {
-    auto* r = static_cast<enemy_panel_record*>(m->target->data);
-    if (!r) return;
+    enemy_panel_record* r = tas_rec<enemy_panel_record>(m->target);
     if (m->type == msg_enemy_panel_show) {
-        const chara* c = nullptr;
-        if (m->blob) std::memcpy(&c, m->blob, sizeof c);
-        if (c) enemy_panel_fill(r, c);
+        const chara* const* c = tas_msg_as<const chara*>(m);
+        if (c && *c) enemy_panel_fill(r, *c);
     } else if (m->type == msg_enemy_panel_hide) {
         r->timer = 0;
     }
 }
 
 void panel_update(tas_task* t) {
-    auto* r = static_cast<enemy_panel_record*>(t->data);
-    if (!r || r->timer <= 0) return;
+    enemy_panel_record* r = tas_rec<enemy_panel_record>(t);
+    if (r->timer <= 0) return;
     r->timer -= frame_step;
     fx_blend(1, 120);
     plat::draw_picture(4, 49, handle_of(graphic_panel), true);
@@ -91,6 +84,6 @@ void enemy_panel_fill(enemy_panel_record* r, const chara* c) {
     r->mp_bar = enemy_panel_bar(c->mp, c->max_mp);
 }
 
-const tas_class tas_scr_enemy_status = {10, panel_create, panel_update, nullptr, panel_message,
-                                        "tas_scr_enemy_status"};
+const tas_class tas_scr_enemy_status = {kind_enemy_panel, nullptr, panel_update, nullptr, panel_message,
+                                        "tas_scr_enemy_status", sizeof(enemy_panel_record)};
 YP_REGISTER_CLASS(tas_scr_enemy_status);

@@ -98,26 +98,21 @@ void drop_first_row(log_window* w) {
     w->pending.swap(rest);
 }
 
-void create(tas_task* t) {
-    std::free(t->data);
-    void* mem = std::malloc(sizeof(log_window));
-    auto* w = new (mem) log_window{};
+// The record holds texts: it is constructed in the block the engine gives
+// the task, and destroyed before the engine frees that block.
+void window_create(tas_task* t) {
+    auto* w = new (tas_rec<log_window>(t)) log_window{};
     w->more_row = anim_blink_mark;
-    t->data = w;
     log_window_task = t;
 }
 
-void destroy(tas_task* t) {
+void window_destroy(tas_task* t) {
     if (log_window_task == t) log_window_task = nullptr;
-    // The engine frees the record's memory; its texts are released here.
-    if (t->data) static_cast<log_window*>(t->data)->~log_window();
-    std::free(t->data);
-    t->data = nullptr;
+    tas_rec<log_window>(t)->~log_window();
 }
 
-void update(tas_task* t) {
+void window_update(tas_task* t) {
     log_window* w = log_window_record(t);
-    if (!w) return;
     if (w->scrolling) {
         draw_window();
         w->scroll_offset -= 4 * frame_step;
@@ -153,16 +148,13 @@ void update(tas_task* t) {
 }
 
 const char* blob_text(const tas_msg* m) {
-    if (!m->blob) return nullptr;
-    const char* text = nullptr;
-    std::memcpy(&text, m->blob, sizeof text);
-    return text;
+    const char* const* text = tas_msg_as<const char*>(m);
+    return text ? *text : nullptr;
 }
 
-void message(tas_msg* m) {
+void window_message(tas_msg* m) {
     tas_task* self = m->target;
     log_window* w = log_window_record(self);
-    if (!w) return;
     switch (m->type) {
     case msg_log_show: {
         const char* text = blob_text(m);
@@ -193,9 +185,8 @@ void message(tas_msg* m) {
     case msg_log_flush: {
         if (w->pending_turn != current_turn()) w->pending.clear();
         w->reply_target = m->sender;
-        int type = 0;
-        if (m->blob) std::memcpy(&type, m->blob, sizeof type);
-        w->reply_type = type;
+        const int* type = tas_msg_as<int>(m);
+        w->reply_type = type ? *type : 0;
         check(self, w);
         break;
     }
@@ -217,11 +208,12 @@ void message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_scr_textput = {12, create, update, destroy, message, "tas_scr_textput"};
+const tas_class tas_scr_textput = {kind_window, window_create, window_update, window_destroy, window_message,
+                                   "tas_scr_textput", sizeof(log_window)};
 YP_REGISTER_CLASS(tas_scr_textput);
 
 
-log_window* log_window_record(tas_task* task) { return task ? static_cast<log_window*>(task->data) : nullptr; }
+log_window* log_window_record(tas_task* task) { return task ? tas_rec<log_window>(task) : nullptr; }
 
 tas_task* log_key_wait_start(tas_task* window) {
     // The dungeon's own key input, so that the page keys are recorded into a

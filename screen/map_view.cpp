@@ -163,15 +163,8 @@ int ray_chip(int dx, int dy) {
     return dy == 0 ? bigmap_ray_first + 2 : bigmap_ray_first + 3;
 }
 
-void bigmap_create(tas_task* t) {
-    std::free(t->data);
-    auto* r = static_cast<bigmap_record*>(std::calloc(1, sizeof(bigmap_record)));
-    t->data = r;
-}
-
 void bigmap_update(tas_task* t) {
-    const auto* r = static_cast<const bigmap_record*>(t->data);
-    const bool full = r && r->mode == 1;
+    const bool full = tas_rec<bigmap_record>(t)->mode == 1;
     if (!full) {
         fx_blend(1, 120);
         plat::draw_tile_map(0, -40, &seen_grid[0][0], map_w, map_h, 8, 8, &graphic_table[bigmap_normal_first], 2,
@@ -194,8 +187,7 @@ void bigmap_update(tas_task* t) {
 }
 
 void bigmap_message(tas_msg* m) {
-    auto* r = static_cast<bigmap_record*>(m->target->data);
-    if (!r) return;
+    bigmap_record* r = tas_rec<bigmap_record>(m->target);
     if (m->type == msg_map_full) r->mode = 1;
     else if (m->type == msg_map_normal) r->mode = 0;
 }
@@ -251,9 +243,10 @@ void bigmap_point_update(tas_task*) {
 
 }  // namespace
 
-const tas_class tas_scr_base = {4, nullptr, base_update, nullptr, nullptr, "tas_scr_base"};
-const tas_class tas_scr_bigmap = {5, bigmap_create, bigmap_update, nullptr, bigmap_message, "tas_scr_bigmap"};
-const tas_class tas_scr_bigmap_point = {9, nullptr, bigmap_point_update, nullptr, nullptr, "tas_scr_bigmap_point"};
+const tas_class tas_scr_base = {kind_backdrop, nullptr, base_update, nullptr, nullptr, "tas_scr_base"};
+const tas_class tas_scr_bigmap = {kind_overview, nullptr, bigmap_update, nullptr, bigmap_message, "tas_scr_bigmap",
+                                  sizeof(bigmap_record)};
+const tas_class tas_scr_bigmap_point = {kind_status, nullptr, bigmap_point_update, nullptr, nullptr, "tas_scr_bigmap_point"};
 YP_REGISTER_CLASS(tas_scr_base);
 YP_REGISTER_CLASS(tas_scr_bigmap);
 YP_REGISTER_CLASS(tas_scr_bigmap_point);

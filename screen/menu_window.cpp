@@ -36,7 +36,7 @@ int handle_of(int id) { return id >= 0 && id < graphic_count ? graphic_table[id]
 
 template <class T>
 T* record_of(tas_task* t) {
-    return t && t->data ? *static_cast<T**>(t->data) : nullptr;
+    return t && t->data ? *tas_rec<T*>(t) : nullptr;
 }
 
 void menu_update(tas_task* t) {
@@ -119,9 +119,9 @@ void action_window_text(const ui_menu_record* r, char* out, int size) {
     std::snprintf(out, size, "%s", s.c_str());
 }
 
-const tas_class tas_scr_menuput = {12, nullptr, menu_update, nullptr, nullptr, "tas_scr_menuput"};
-const tas_class tas_scr_actiontextput = {12, action_create, action_update, nullptr, nullptr, "tas_scr_actiontextput"};
-const tas_class tas_scr_item1textput = {12, nullptr, item1_update, nullptr, nullptr, "tas_scr_item1textput"};
+const tas_class tas_scr_menuput = {kind_window, nullptr, menu_update, nullptr, nullptr, "tas_scr_menuput"};
+const tas_class tas_scr_actiontextput = {kind_window, action_create, action_update, nullptr, nullptr, "tas_scr_actiontextput"};
+const tas_class tas_scr_item1textput = {kind_window, nullptr, item1_update, nullptr, nullptr, "tas_scr_item1textput"};
 YP_REGISTER_CLASS(tas_scr_menuput);
 YP_REGISTER_CLASS(tas_scr_actiontextput);
 YP_REGISTER_CLASS(tas_scr_item1textput);

@@ -21,16 +21,10 @@ constexpr int floor_title_y = 200;
 constexpr int gameover_x = 150;
 constexpr int gameover_y = 200;
 
-int* counter_of(tas_task* t) { return static_cast<int*>(t->data); }
+// Every one of these tasks keeps one int, its counter.
+int* counter_of(tas_task* t) { return tas_rec<int>(t); }
 
-// Every one of these tasks keeps one int; a blob the creator passed is
-// replaced by it.
-void make_counter(tas_task* t, int value) {
-    std::free(t->data);
-    auto* c = static_cast<int*>(std::malloc(sizeof(int)));
-    *c = value;
-    t->data = c;
-}
+void make_counter(tas_task* t, int value) { *counter_of(t) = value; }
 
 // ---- red flash ----
 
@@ -52,7 +46,7 @@ void screenred_update(tas_task* t) {
 }
 
 void screenred_message(tas_msg* m) {
-    if (m->type == msg_low_hp_flash && m->target->data) *counter_of(m->target) = red_flash_start;
+    if (m->type == msg_low_hp_flash) *counter_of(m->target) = red_flash_start;
 }
 
 // ---- floor title ----
@@ -88,7 +82,7 @@ int gameover_fade_level(int c) { return c <= 0 ? 255 : (c <= 256 ? 255 - c : (c 
 void draw_over_fade(tas_task* t, int x, int y, const char* text, int (*level)(int)) {
     plat::set_tint(255, 255, 255);
     plat::draw_text(x, y, text, -1, plat::rgb(255, 255, 255), title_font);
-    const int* c = t->parent ? static_cast<const int*>(t->parent->data) : nullptr;
+    const int* c = t->parent && t->parent->data ? tas_rec<int>(t->parent) : nullptr;
     const int v = c ? level(*c) : 255;
     fx_bright(v, v, v);
 }
@@ -156,14 +150,15 @@ void floor_title_text(int floor, char* out, int out_size) {
     out[pos] = 0;
 }
 
-const tas_class tas_scr_screenred = {3, screenred_create, screenred_update, nullptr, screenred_message,
-                                     "tas_scr_screenred"};
-const tas_class tas_scr_floor_move = {3, floor_move_create, floor_move_update, nullptr, floor_move_message,
-                                      "tas_scr_floor_move"};
-const tas_class tas_scr_floor_move_put = {12, nullptr, floor_move_put_update, nullptr, nullptr,
+const tas_class tas_scr_screenred = {kind_tint, screenred_create, screenred_update, nullptr, screenred_message,
+                                     "tas_scr_screenred", sizeof(int)};
+const tas_class tas_scr_floor_move = {kind_tint, floor_move_create, floor_move_update, nullptr, floor_move_message,
+                                      "tas_scr_floor_move", sizeof(int)};
+const tas_class tas_scr_floor_move_put = {kind_window, nullptr, floor_move_put_update, nullptr, nullptr,
                                           "tas_scr_floor_move_put"};
-const tas_class tas_scr_gameover = {3, gameover_create, gameover_update, nullptr, nullptr, "tas_scr_gameover"};
-const tas_class tas_scr_gameover_put = {12, nullptr, gameover_put_update, nullptr, nullptr, "tas_scr_gameover_put"};
+const tas_class tas_scr_gameover = {kind_tint, gameover_create, gameover_update, nullptr, nullptr, "tas_scr_gameover",
+                                    sizeof(int)};
+const tas_class tas_scr_gameover_put = {kind_window, nullptr, gameover_put_update, nullptr, nullptr, "tas_scr_gameover_put"};
 YP_REGISTER_CLASS(tas_scr_screenred);
 YP_REGISTER_CLASS(tas_scr_floor_move);
 YP_REGISTER_CLASS(tas_scr_floor_move_put);

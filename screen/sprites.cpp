@@ -220,23 +220,17 @@ void draw_monster(chara* m, int px, int py, int ox, int oy) {
     draw_rank_sign(m, s.x, s.y);
 }
 
-void chara_obj_create(tas_task* t) {
-    std::free(t->data);
-    auto* r = static_cast<sprite_record*>(std::calloc(1, sizeof(sprite_record)));
-    r->depth = list_new_default();
-    t->data = r;
-}
+void chara_obj_create(tas_task* t) { tas_rec<sprite_record>(t)->depth = list_new_default(); }
 
 void chara_obj_destroy(tas_task* t) {
-    if (auto* r = static_cast<sprite_record*>(t->data)) {
-        list_free(r->depth);
-        r->depth = nullptr;
-    }
+    sprite_record* r = tas_rec<sprite_record>(t);
+    list_free(r->depth);
+    r->depth = nullptr;
 }
 
 void chara_obj_update(tas_task* t) {
-    auto* r = static_cast<sprite_record*>(t->data);
-    if (!r || !player) return;
+    sprite_record* r = tas_rec<sprite_record>(t);
+    if (!player) return;
     const int ox = view_ox(), oy = view_oy();
     const int px = player->x, py = player->y;
     sprite_depth_order(r->depth);
@@ -255,6 +249,6 @@ void chara_obj_update(tas_task* t) {
 
 }  // namespace
 
-const tas_class tas_scr_chara_obj = {8, chara_obj_create, chara_obj_update, chara_obj_destroy, nullptr,
-                                     "tas_scr_chara_obj"};
+const tas_class tas_scr_chara_obj = {kind_sprites, chara_obj_create, chara_obj_update, chara_obj_destroy, nullptr,
+                                     "tas_scr_chara_obj", sizeof(sprite_record)};
 YP_REGISTER_CLASS(tas_scr_chara_obj);

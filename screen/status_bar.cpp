@@ -50,26 +50,21 @@ void draw_bar(int graphic_id, int x, int y, int length) {
     plat::draw_picture(x, y, handle_of(graphic_id), false);
 }
 
-void status_create(tas_task* t) {
-    std::free(t->data);
-    t->data = std::calloc(1, sizeof(status_record));
-}
-
 void status_message(tas_msg* m) {
-    auto* r = static_cast<status_record*>(m->target->data);
-    if (!r) return;
+    status_record* r = tas_rec<status_record>(m->target);
     if (m->type == msg_exp_popup) {
+        const int32_t* value = tas_msg_as<int32_t>(m);
         r->popup_timer = exp_popup_time;
-        r->popup_value = m->blob ? *static_cast<const int32_t*>(m->blob) : 0;
+        r->popup_value = value ? *value : 0;
     } else if (m->type == msg_exp_popup_hide) {
         r->popup_timer = 0;
     }
 }
 
 void status_update(tas_task* t) {
-    auto* r = static_cast<status_record*>(t->data);
+    status_record* r = tas_rec<status_record>(t);
     const player_ext* pe = chara_pext(player);
-    if (!r || !pe) return;
+    if (!pe) return;
     const chara* p = player;
 
     put(0, 2, graphic_status_back);
@@ -149,5 +144,6 @@ int eight_digit_places(int value, int out[8]) {
     return first;
 }
 
-const tas_class tas_scr_status = {9, status_create, status_update, nullptr, status_message, "tas_scr_status"};
+const tas_class tas_scr_status = {kind_status, nullptr, status_update, nullptr, status_message, "tas_scr_status",
+                                  sizeof(status_record)};
 YP_REGISTER_CLASS(tas_scr_status);

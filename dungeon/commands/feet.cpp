@@ -66,19 +66,11 @@ void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list) 
 
 namespace {
 
-ui_menu_record* record_of(tas_task* t) { return static_cast<ui_menu_record*>(t->data); }
-
-// Replaces the task's block by a fresh record (the engine frees it with the task).
-ui_menu_record* new_record(tas_task* t) {
-    std::free(t->data);
-    t->data = std::calloc(1, sizeof(ui_menu_record));
-    return record_of(t);
-}
+ui_menu_record* record_of(tas_task* t) { return &tas_rec<action_select_record>(t)->menu; }
 
 void select_create(tas_task* t) {
-    action_select_blob b{};
-    if (t->data) std::memcpy(&b, t->data, sizeof b);
-    ui_menu_record* r = new_record(t);
+    const action_select_blob b = tas_rec<action_select_record>(t)->blob;
+    ui_menu_record* r = record_of(t);
     r->object = b.object;
     r->from_bag = b.from_bag;
     r->cursor = 0;
@@ -104,9 +96,9 @@ void select_message(tas_msg* m) {
         break;
     case msg_ui_dir:
     case msg_ui_dir_repeat: {
-        const int* d = static_cast<const int*>(m->blob);
+        const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m);
         if (!d || r->count <= 0) break;
-        int c = r->cursor + d[1];
+        int c = r->cursor + d->dy;
         if (m->type == msg_ui_dir) {
             if (c < 0) c = r->count - 1;
             else if (c >= r->count) c = 0;
@@ -124,7 +116,7 @@ void select_message(tas_msg* m) {
 
 void under_create(tas_task* t) {
     floor_object* o = player ? floor_object_at(player->x, player->y) : nullptr;
-    ui_menu_record* r = new_record(t);
+    ui_menu_record* r = tas_rec<ui_menu_record>(t);
     if (!o) {
         log_add("足元には何もない。");
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
@@ -150,7 +142,7 @@ void under_message(tas_msg* m) {
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         break;
     case msg_action_chosen: {
-        const ui_menu_record* sel = m->sender ? static_cast<const ui_menu_record*>(m->sender->data) : nullptr;
+        const ui_menu_record* sel = m->sender ? action_select_menu(m->sender) : nullptr;
         if (!sel || sel->count <= 0) {
             // An object without a verb: nothing to run.
             tas_kill(m->sender);
@@ -178,8 +170,11 @@ void under_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_actionselect = {1, select_create, select_update, nullptr, select_message,
-                                        "tas_ctr_actionselect"};
-const tas_class tas_ctr_under = {1, under_create, nullptr, nullptr, under_message, "tas_ctr_under"};
+const ui_menu_record* action_select_menu(tas_task* t) { return record_of(t); }
+
+const tas_class tas_ctr_actionselect = {kind_controller, select_create, select_update, nullptr, select_message,
+                                        "tas_ctr_actionselect", sizeof(action_select_record)};
+const tas_class tas_ctr_under = {kind_controller, under_create, nullptr, nullptr, under_message, "tas_ctr_under",
+                                 sizeof(ui_menu_record)};
 YP_REGISTER_CLASS(tas_ctr_actionselect);
 YP_REGISTER_CLASS(tas_ctr_under);

@@ -7,22 +7,29 @@
 #include <string>
 
 #include "engine/task.h"
+#include "screen/menu_window.h"
 
 struct floor_object;
 struct ptr_list;
-struct ui_menu_record;
 
-// kind 1; blob {floor_object*, uint8 from_bag}. Replies msg_action_chosen
-// (73) or msg_action_cancel (76); its record (the task's block) holds the
-// verbs, the cursor and the object.
+// kind_controller; blob action_select_blob. Replies msg_action_chosen (73)
+// or msg_action_cancel (76); its record holds the verbs, the cursor and the
+// object (action_select_menu).
 extern const tas_class tas_ctr_actionselect;
-// kind 1; child of the dungeon menu; replies 14 or 15.
+// kind_controller; child of the dungeon menu; replies 14 or 15. Its record
+// is a ui_menu_record.
 extern const tas_class tas_ctr_under;
 
 struct action_select_blob {
     floor_object* object;
     uint8_t from_bag;
 };
+struct action_select_record {
+    action_select_blob blob;  // the creation blob
+    ui_menu_record menu;      // what the verb window draws
+};
+// The verbs, the cursor and the object of a tas_ctr_actionselect task.
+const ui_menu_record* action_select_menu(tas_task* t);
 
 // The verbs that apply to the object, in verb order, into r (count, actions).
 void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag);

@@ -40,10 +40,8 @@ constexpr int diag_turn_keep_units = 16;
 bool function_held(int bits, int slot) { return (bits & keymap_file.pad_mask[slot]) != 0; }
 
 int blob_int(const tas_msg* m, int i) {
-    if (!m->blob) return 0;
-    int v[2];
-    std::memcpy(v, m->blob, sizeof v);
-    return v[i];
+    const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m);
+    return !d ? 0 : i == 0 ? d->dx : d->dy;
 }
 
 }  // namespace
@@ -318,9 +316,8 @@ void lower_turn() {
 }
 
 void shortcut_create(tas_task* t) {
-    auto* r = static_cast<shortcut_record*>(std::calloc(1, sizeof(shortcut_record)));
+    auto* r = tas_rec<shortcut_record>(t);
     r->reported = 1;
-    t->data = r;
     if (current_run.replay_state == 1) {
         lower_turn();
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
@@ -335,7 +332,7 @@ void shortcut_create(tas_task* t) {
 }
 
 void shortcut_update(tas_task* t) {
-    auto* r = static_cast<shortcut_record*>(t->data);
+    auto* r = tas_rec<shortcut_record>(t);
     if (r->reported) {
         r->reported = 0;
         return;
@@ -347,7 +344,7 @@ void shortcut_update(tas_task* t) {
 }
 
 void shortcut_message(tas_msg* m) {
-    auto* r = static_cast<shortcut_record*>(m->target->data);
+    auto* r = tas_rec<shortcut_record>(m->target);
     switch (m->type) {
     case msg_cmd_map:
     case msg_key_map:
@@ -362,10 +359,10 @@ void shortcut_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_exe_keyinput = {0, nullptr, keyinput_update, nullptr, nullptr, "tas_exe_keyinput"};
-const tas_class tas_ctr_dninput = {1, dninput_create, nullptr, nullptr, dninput_message, "tas_ctr_dninput"};
-const tas_class tas_ctr_mapput_shortcut = {1, shortcut_create, shortcut_update, nullptr, shortcut_message,
-                                           "tas_ctr_mapput_shortcut"};
+const tas_class tas_exe_keyinput = {kind_work, nullptr, keyinput_update, nullptr, nullptr, "tas_exe_keyinput"};
+const tas_class tas_ctr_dninput = {kind_controller, dninput_create, nullptr, nullptr, dninput_message, "tas_ctr_dninput"};
+const tas_class tas_ctr_mapput_shortcut = {kind_controller, shortcut_create, shortcut_update, nullptr, shortcut_message,
+                                           "tas_ctr_mapput_shortcut", sizeof(shortcut_record)};
 YP_REGISTER_CLASS(tas_exe_keyinput);
 YP_REGISTER_CLASS(tas_ctr_dninput);
 YP_REGISTER_CLASS(tas_ctr_mapput_shortcut);

@@ -36,12 +36,9 @@ void refresh_trap_help() {
     entries[0].help = pe && pe->trap_search == 1 ? help_search_on : help_search_off;
 }
 
-menu_record* record_of(tas_task* t) { return static_cast<menu_record*>(t->data); }
+menu_record* record_of(tas_task* t) { return tas_rec<menu_record>(t); }
 
 void menu_create(tas_task* t) {
-    // The record lives in the task's own block, freed with it.
-    std::free(t->data);
-    t->data = std::calloc(1, sizeof(menu_record));
     record_of(t)->cursor = 4;
     se_play(se_select);
     tas_send(t, dungeon_task, msg_menu_opened, nullptr, 0);
@@ -82,8 +79,7 @@ void menu_message(tas_msg* m) {
         break;
     case msg_ui_dir:
     case msg_ui_dir_repeat: {
-        const int* d = static_cast<const int*>(m->blob);
-        if (d) r->cursor = menu_cursor_move(r->cursor, d[0], d[1]);
+        if (const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m)) r->cursor = menu_cursor_move(r->cursor, d->dx, d->dy);
         break;
     }
     default:
@@ -128,9 +124,10 @@ int menu_cursor_move(int cursor, int dx, int dy) {
 
 void menu_close_destroy(tas_task* t) { tas_send(t, dungeon_task, msg_menu_closed, nullptr, 0); }
 
-const tas_class tas_ctr_menu = {1, menu_create, menu_update, menu_close_destroy, menu_message, "tas_ctr_menu"};
-const tas_class tas_ctr_trapmode = {1, trapmode_create, nullptr, nullptr, nullptr, "tas_ctr_trapmode"};
-const tas_class tas_ctr_mapput = {1, mapput_create, mapput_update, nullptr, mapput_message, "tas_ctr_mapput"};
+const tas_class tas_ctr_menu = {kind_controller, menu_create, menu_update, menu_close_destroy, menu_message, "tas_ctr_menu",
+                                sizeof(menu_record)};
+const tas_class tas_ctr_trapmode = {kind_controller, trapmode_create, nullptr, nullptr, nullptr, "tas_ctr_trapmode"};
+const tas_class tas_ctr_mapput = {kind_controller, mapput_create, mapput_update, nullptr, mapput_message, "tas_ctr_mapput"};
 YP_REGISTER_CLASS(tas_ctr_menu);
 YP_REGISTER_CLASS(tas_ctr_trapmode);
 YP_REGISTER_CLASS(tas_ctr_mapput);

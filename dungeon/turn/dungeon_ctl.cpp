@@ -66,7 +66,7 @@ void free_chara(void* c) { chara_free(static_cast<chara*>(c)); }
 void free_object(void* o) { floor_object_free(static_cast<floor_object*>(o)); }
 
 void dungeon_create(tas_task* t) {
-    const uint8_t new_game = t->data ? *static_cast<const uint8_t*>(t->data) : 1;
+    const uint8_t new_game = t->data ? *tas_rec<uint8_t>(t) : 1;
     dungeon_task = t;
     chara_list = list_new_default();
     floor_object_list = list_new_default();
@@ -99,18 +99,10 @@ void dungeon_destroy(tas_task*) {
     bag_list = nullptr;
 }
 
-// The blob goes on as it came; its length is the message's own (a pointer,
-// or the int of the experience popup), as a message carries no length.
-void forward(tas_task* self, tas_task* child, const tas_msg* m, int blob_length = 0) {
-    if (!child) return;
-    if (blob_length > 0 && m->blob)
-        tas_send(self, child, m->type, m->blob, blob_length);
-    else
-        tas_send(self, child, m->type, nullptr, 0);
+// The blob goes on as it came.
+void forward(tas_task* self, tas_task* child, const tas_msg* m) {
+    if (child) tas_send(self, child, m->type, m->blob, m->length);
 }
-
-constexpr int pointer_blob = static_cast<int>(sizeof(void*));
-constexpr int int_blob = static_cast<int>(sizeof(int32_t));
 
 void pause_screen(tas_task* self, const char* name) {
     if (tas_task* c = screen_child(self, name)) tas_pause(c);
@@ -138,11 +130,11 @@ void dungeon_message(tas_msg* m) {
     case msg_enemy_panel_hide: {
         tas_task* c = screen_child(self, "tas_scr_enemy_status");
         if (c) tas_resume(c);
-        forward(self, c, m, m->type == msg_enemy_panel_show ? pointer_blob : 0);
+        forward(self, c, m);
         break;
     }
     case msg_log_show:
-        forward(self, screen_child(self, "tas_scr_textput"), m, pointer_blob);
+        forward(self, screen_child(self, "tas_scr_textput"), m);
         break;
     case msg_log_clear:
         forward(self, screen_child(self, "tas_scr_textput"), m);
@@ -172,7 +164,7 @@ void dungeon_message(tas_msg* m) {
         resume_screen(self, "tas_scr_base");
         break;
     case msg_exp_popup:
-        forward(self, screen_child(self, "tas_scr_status"), m, int_blob);
+        forward(self, screen_child(self, "tas_scr_status"), m);
         break;
     case msg_exp_popup_hide:
         forward(self, screen_child(self, "tas_scr_status"), m);
@@ -184,5 +176,5 @@ void dungeon_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_dungeon = {1, dungeon_create, nullptr, dungeon_destroy, dungeon_message, "tas_ctr_dungeon"};
+const tas_class tas_ctr_dungeon = {kind_controller, dungeon_create, nullptr, dungeon_destroy, dungeon_message, "tas_ctr_dungeon"};
 YP_REGISTER_CLASS(tas_ctr_dungeon);

@@ -118,8 +118,7 @@ namespace {
 // ---- tas_ctr_divent ----
 
 void divent_create(tas_task* t) {
-    auto* r = static_cast<divent_record*>(std::calloc(1, sizeof(divent_record)));
-    t->data = r;
+    auto* r = tas_rec<divent_record>(t);
     const player_ext* pe = chara_pext(player);
     const int state = pe ? pe->dungeon_state : dstate_floor_start;
     // Its scene messages go to itself with no sender: the handler kills the
@@ -176,7 +175,7 @@ void floor_intro_start(tas_task* t, tas_task* sender) {
 
 void divent_message(tas_msg* m) {
     tas_task* self = m->target;
-    auto* r = static_cast<divent_record*>(self->data);
+    auto* r = tas_rec<divent_record>(self);
     switch (m->type) {
     case msg_closed_no_turn:
         tas_kill(m->sender);
@@ -248,8 +247,9 @@ void itemcheck_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_divent = {1, divent_create, nullptr, nullptr, divent_message, "tas_ctr_divent"};
-const tas_class tas_ctr_gameover_itemcheck = {1, itemcheck_create, nullptr, nullptr, itemcheck_message,
+const tas_class tas_ctr_divent = {kind_controller, divent_create, nullptr, nullptr, divent_message, "tas_ctr_divent",
+                                  sizeof(divent_record)};
+const tas_class tas_ctr_gameover_itemcheck = {kind_controller, itemcheck_create, nullptr, nullptr, itemcheck_message,
                                               "tas_ctr_gameover_itemcheck"};
 YP_REGISTER_CLASS(tas_ctr_divent);
 YP_REGISTER_CLASS(tas_ctr_gameover_itemcheck);

@@ -102,7 +102,7 @@ void pick_up(floor_object* o, player_ext* pe) {
 }
 
 void gather_create(tas_task* t) {
-    const uint8_t dash = t->data ? *static_cast<const uint8_t*>(t->data) : 0;
+    const uint8_t dash = t->data ? *tas_rec<uint8_t>(t) : 0;
     player_ext* pe = chara_pext(player);
     floor_object* o = player && pe ? floor_object_at(player->x, player->y) : nullptr;
     if (!o) {
@@ -131,6 +131,6 @@ void gather_message(tas_msg* m) {
 
 }  // namespace
 
-const tas_class tas_ctr_object_gather = {1, gather_create, nullptr, nullptr, gather_message,
+const tas_class tas_ctr_object_gather = {kind_controller, gather_create, nullptr, nullptr, gather_message,
                                          "tas_ctr_object_gather"};
 YP_REGISTER_CLASS(tas_ctr_object_gather);

@@ -181,9 +181,12 @@ void step_anim_update(tas_task* t) {
     tas_send(t, t->parent, msg_step_done, nullptr, 0);
 }
 
-void blob_dir(const tas_task* t, int d[2]) {
+void blob_dir(tas_task* t, int d[2]) {
     d[0] = d[1] = 0;
-    if (t->data) std::memcpy(d, t->data, 2 * sizeof(int));
+    if (t->data) {
+        d[0] = tas_rec<step_blob>(t)->dir[0];
+        d[1] = tas_rec<step_blob>(t)->dir[1];
+    }
 }
 
 void move_create(tas_task* t) {
@@ -251,7 +254,7 @@ bool acts(const chara* c, int action) {
 void rest_create(tas_task* t) {
     player_ext* pe = chara_pext(player);
     if (!pe) return;
-    const uint8_t held = t->data ? *static_cast<const uint8_t*>(t->data) : 0;
+    const uint8_t held = t->data ? *tas_rec<uint8_t>(t) : 0;
     if (pe->rest_flags[1] && held == 1) {
         // Refused until rest is pressed anew.
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
@@ -280,7 +283,7 @@ void dash_update(tas_task* t) {
     player_ext* pe = chara_pext(player);
     if (!pe || !t->data) return;
     pe->logged_this_turn = 0;
-    int* dir = static_cast<int*>(t->data);
+    int* dir = tas_rec<step_blob>(t)->dir;
     if (!player_step_corridor(dir)) {
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         return;
@@ -377,12 +380,12 @@ bool objects_stop(int x, int y, bool ahead_test) {
 
 }  // namespace
 
-const tas_class tas_exe_move = {0, move_create, step_anim_update, nullptr, nullptr, "tas_exe_move"};
-const tas_class tas_exe_rest = {0, rest_create, step_anim_update, nullptr, nullptr, "tas_exe_rest"};
-const tas_class tas_exe_sleep = {0, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_sleep"};
-const tas_class tas_exe_enemy_move = {0, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_enemy_move"};
-const tas_class tas_exe_auto = {0, auto_create, step_anim_update, nullptr, auto_message, "tas_exe_auto"};
-const tas_class tas_exe_dash = {0, nullptr, dash_update, nullptr, dash_message, "tas_exe_dash"};
+const tas_class tas_exe_move = {kind_work, move_create, step_anim_update, nullptr, nullptr, "tas_exe_move"};
+const tas_class tas_exe_rest = {kind_work, rest_create, step_anim_update, nullptr, nullptr, "tas_exe_rest"};
+const tas_class tas_exe_sleep = {kind_work, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_sleep"};
+const tas_class tas_exe_enemy_move = {kind_work, skip_turn_create, step_anim_update, nullptr, nullptr, "tas_exe_enemy_move"};
+const tas_class tas_exe_auto = {kind_work, auto_create, step_anim_update, nullptr, auto_message, "tas_exe_auto"};
+const tas_class tas_exe_dash = {kind_work, nullptr, dash_update, nullptr, dash_message, "tas_exe_dash"};
 YP_REGISTER_CLASS(tas_exe_move);
 YP_REGISTER_CLASS(tas_exe_rest);
 YP_REGISTER_CLASS(tas_exe_sleep);

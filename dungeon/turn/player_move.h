@@ -23,6 +23,10 @@ struct chara;
 // Kind 0 each. Blobs: tas_exe_move and tas_exe_dash {int dx, int dy} (the
 // dash's is turned as it follows a corridor), tas_exe_rest one byte (1 for a
 // held rest), the others none.
+// The blob of tas_exe_move and tas_exe_dash.
+struct step_blob {
+    int dir[2];  // dx, dy
+};
 extern const tas_class tas_exe_move;
 extern const tas_class tas_exe_rest;
 extern const tas_class tas_exe_sleep;

@@ -77,7 +77,7 @@ struct bombcheck_data {
 };
 
 void bombcheck_scan(tas_task* t) {
-    auto* d = static_cast<bombcheck_data*>(t->data);
+    auto* d = tas_rec<bombcheck_data>(t);
     // An explosion out of sight finishes inside its own creation; its
     // rescan waits until this scan has started every bomber it found, so a
     // scan never runs inside another.
@@ -118,7 +118,7 @@ void bombcheck_create(tas_task* t) { tas_send(nullptr, t, msg_bombcheck_scan, nu
 
 void bombcheck_message(tas_msg* m) {
     tas_task* t = m->target;
-    auto* d = static_cast<bombcheck_data*>(t->data);
+    auto* d = tas_rec<bombcheck_data>(t);
     switch (m->type) {
     case msg_bombcheck_scan:
         bombcheck_scan(t);
@@ -141,7 +141,7 @@ struct list_check_data {
 };
 
 void list_check_next(tas_task* t, const char* effect_class) {
-    auto* d = static_cast<list_check_data*>(t->data);
+    auto* d = tas_rec<list_check_data>(t);
     if (list_count(d->list) == 0) {
         list_free(d->list);
         d->list = nullptr;
@@ -153,7 +153,7 @@ void list_check_next(tas_task* t, const char* effect_class) {
 }
 
 void list_check_destroy(tas_task* t) {
-    auto* d = static_cast<list_check_data*>(t->data);
+    auto* d = tas_rec<list_check_data>(t);
     // Killed with its parent while an effect was still running.
     if (d && d->list) {
         list_free(d->list);
@@ -168,7 +168,7 @@ void divisioncheck_create(tas_task* t) { tas_send(nullptr, t, msg_splitcheck_sca
 
 void divisioncheck_message(tas_msg* m) {
     tas_task* t = m->target;
-    auto* d = static_cast<list_check_data*>(t->data);
+    auto* d = tas_rec<list_check_data>(t);
     switch (m->type) {
     case msg_splitcheck_scan: {
         const int n = list_count(chara_list);
@@ -204,7 +204,7 @@ void levelupcheck_create(tas_task* t) { tas_send(nullptr, t, msg_levelupcheck_sc
 
 void levelupcheck_message(tas_msg* m) {
     tas_task* t = m->target;
-    auto* d = static_cast<list_check_data*>(t->data);
+    auto* d = tas_rec<list_check_data>(t);
     switch (m->type) {
     case msg_levelupcheck_scan: {
         const int n = list_count(chara_list);
@@ -248,7 +248,10 @@ void dnormal_message(tas_msg* m) {
     tas_task* self = m->target;
     if (dnormal_trace) dnormal_trace(m->type);
     int dir[2] = {0, 0};
-    if (m->blob) std::memcpy(dir, m->blob, sizeof dir);
+    if (const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m)) {
+        dir[0] = d->dx;
+        dir[1] = d->dy;
+    }
     auto next = [&](const char* name) { turn_stage_create(self, name, tas_state_active, nullptr, 0); };
     // Each case ends with the call that hands the turn on: a reply may run
     // the rest of the turn (or end the run) before it returns.
@@ -408,12 +411,13 @@ void divisioncheck_start(tas_task* parent, int reply) { list_check_start(parent,
 
 void levelupcheck_start(tas_task* parent, int reply) { list_check_start(parent, &tas_ctr_levelupcheck, reply); }
 
-const tas_class tas_ctr_dnormal = {1, dnormal_create, nullptr, nullptr, dnormal_message, "tas_ctr_dnormal"};
-const tas_class tas_ctr_bombcheck = {1, bombcheck_create, nullptr, nullptr, bombcheck_message, "tas_ctr_bombcheck"};
-const tas_class tas_ctr_divisioncheck = {1, divisioncheck_create, nullptr, list_check_destroy, divisioncheck_message,
-                                         "tas_ctr_divisioncheck"};
-const tas_class tas_ctr_levelupcheck = {1, levelupcheck_create, nullptr, list_check_destroy, levelupcheck_message,
-                                        "tas_ctr_levelupcheck"};
+const tas_class tas_ctr_dnormal = {kind_controller, dnormal_create, nullptr, nullptr, dnormal_message, "tas_ctr_dnormal"};
+const tas_class tas_ctr_bombcheck = {kind_controller, bombcheck_create, nullptr, nullptr, bombcheck_message,
+                                     "tas_ctr_bombcheck", sizeof(bombcheck_data)};
+const tas_class tas_ctr_divisioncheck = {kind_controller, divisioncheck_create, nullptr, list_check_destroy,
+                                         divisioncheck_message, "tas_ctr_divisioncheck", sizeof(list_check_data)};
+const tas_class tas_ctr_levelupcheck = {kind_controller, levelupcheck_create, nullptr, list_check_destroy,
+                                        levelupcheck_message, "tas_ctr_levelupcheck", sizeof(list_check_data)};
 YP_REGISTER_CLASS(tas_ctr_dnormal);
 YP_REGISTER_CLASS(tas_ctr_bombcheck);
 YP_REGISTER_CLASS(tas_ctr_divisioncheck);

@@ -61,14 +61,14 @@ namespace {
 // ---- stand-in effect of the two checks ----
 
 void check_effect_create(tas_task* t) {
-    const auto* b = static_cast<const check_effect_blob*>(t->data);
+    const check_effect_blob* b = tas_rec<check_effect_blob>(t);
     tas_send(t, t->parent, b->reply, nullptr, 0);
 }
 
-const tas_class standin_split = {0, check_effect_create, nullptr, nullptr, nullptr,
-                                 "standin_tas_exe_eff_bunretu_difcolor"};
-const tas_class standin_level_up = {0, check_effect_create, nullptr, nullptr, nullptr,
-                                    "standin_tas_exe_eff_level_up1"};
+const tas_class standin_split = {kind_work, check_effect_create, nullptr, nullptr, nullptr,
+                                 "standin_tas_exe_eff_bunretu_difcolor", sizeof(check_effect_blob)};
+const tas_class standin_level_up = {kind_work, check_effect_create, nullptr, nullptr, nullptr,
+                                    "standin_tas_exe_eff_level_up1", sizeof(check_effect_blob)};
 
 }  // namespace
 

@@ -26,8 +26,8 @@
 namespace {
 
 void clear_update(tas_task*) { plat::clear_screen(); }
-const tas_class bench_clear = {2, nullptr, clear_update, nullptr, nullptr, "bench_dungeon_clear"};
-const tas_class bench_holder = {1, nullptr, nullptr, nullptr, nullptr, "bench_dungeon_holder"};
+const tas_class bench_clear = {kind_clear, nullptr, clear_update, nullptr, nullptr, "bench_dungeon_clear"};
+const tas_class bench_holder = {kind_controller, nullptr, nullptr, nullptr, nullptr, "bench_dungeon_holder"};
 
 void BM_DungeonFrame(benchmark::State& state) {
     if (!yptest::start_headless() || !viewtest::load_game_pictures()) {

@@ -18,7 +18,7 @@ tas_class workers[4] = {
 void BM_Frame2000Tasks(benchmark::State& state) {
     plat::test::enable_virtual_clock(true);
     tas_init_lists();
-    tas_class root_class{1, nullptr, nullptr, nullptr, nullptr, "tas_ctr_root"};
+    tas_class root_class{kind_controller, nullptr, nullptr, nullptr, nullptr, "tas_ctr_root"};
     tas_task* root = tas_create(nullptr, &root_class, 2, nullptr, 0);
     for (int i = 0; i < 2000; ++i) tas_create(root, &workers[i % 4], 0, nullptr, 0);
     tas_run_frame();

@@ -12,9 +12,9 @@
 
 namespace {
 
-const tas_class probe_a = {0, nullptr, nullptr, nullptr, nullptr, "test_probe_class_a"};
-const tas_class probe_b = {3, nullptr, nullptr, nullptr, nullptr, "test_probe_class_b"};
-const tas_class probe_a_again = {1, nullptr, nullptr, nullptr, nullptr, "test_probe_class_a"};
+const tas_class probe_a = {kind_work, nullptr, nullptr, nullptr, nullptr, "test_probe_class_a"};
+const tas_class probe_b = {kind_tint, nullptr, nullptr, nullptr, nullptr, "test_probe_class_b"};
+const tas_class probe_a_again = {kind_controller, nullptr, nullptr, nullptr, nullptr, "test_probe_class_a"};
 YP_REGISTER_CLASS(probe_a);
 YP_REGISTER_CLASS(probe_b);
 

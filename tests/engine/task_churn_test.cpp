@@ -39,7 +39,7 @@ tas_task* random_child(tas_task* t) {
 }
 
 void c_update(tas_task* t) {
-    auto* node = static_cast<Node*>(t->data);
+    Node* node = tas_rec<Node>(t);
     switch (pick(8)) {
         case 0:
         case 1:
@@ -85,8 +85,8 @@ void c_message(tas_msg* m) {
 
 TEST(TaskChurn, ThousandsOfTasksOverManyFramesStayConsistent) {
     plat::test::enable_virtual_clock(true);
-    churn = tas_class{0, c_create, c_update, c_destroy, c_message, "tas_exe_churn"};
-    tas_class root_class{1, nullptr, nullptr, nullptr, c_message, "tas_ctr_churnroot"};
+    churn = tas_class{kind_work, c_create, c_update, c_destroy, c_message, "tas_exe_churn", sizeof(Node)};
+    tas_class root_class{kind_controller, nullptr, nullptr, nullptr, c_message, "tas_ctr_churnroot"};
     tas_init_lists();
     root = tas_create(nullptr, &root_class, tas_state_exempt, nullptr, 0);
     for (int i = 0; i < 200; ++i) {

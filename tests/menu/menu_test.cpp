@@ -49,7 +49,7 @@ protected:
     }
     int menu_cursor() const {
         tas_task* m = menu();
-        return m ? static_cast<const menu_record*>(m->data)->cursor : -1;
+        return m ? tas_rec<menu_record>(m)->cursor : -1;
     }
     static floor_object* stairs() {
         for (int i = 0; i < list_count(floor_object_list); ++i) {
@@ -102,7 +102,7 @@ TEST_F(Menu, StairsTakenFromTheMenuLeadToTheNextFloorWithoutATurn) {
     ASSERT_NE(under, nullptr);
     tas_task* sel = tas_find_child(under, &tas_ctr_actionselect);
     ASSERT_NE(sel, nullptr);
-    const auto* r = static_cast<const ui_menu_record*>(sel->data);
+    const ui_menu_record* r = action_select_menu(sel);
     const int* end = r->actions + r->count;
     const int at = static_cast<int>(std::find(r->actions, end, verb_move_on) - r->actions);
     ASSERT_LT(at, r->count) << "the stairs offer no 移動";
@@ -245,7 +245,7 @@ protected:
             tas_kill(m->sender);
         }
     }
-    static constexpr tas_class host_class = {1, nullptr, nullptr, nullptr, host_message, "gather_host"};
+    static constexpr tas_class host_class = {kind_controller, nullptr, nullptr, nullptr, host_message, "gather_host"};
     void begin() {
         start_run(7, 0);
         ASSERT_TRUE(run_until_input());

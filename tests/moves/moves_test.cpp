@@ -42,7 +42,7 @@ void parent_message(tas_msg* m) {
     replies.push_back({m->type, frame_no});
     tas_kill(m->sender);
 }
-const tas_class fake_turn = {1, nullptr, nullptr, nullptr, parent_message, "test_fake_turn"};
+const tas_class fake_turn = {kind_controller, nullptr, nullptr, nullptr, parent_message, "test_fake_turn"};
 
 // A floor drawn in text, top-left cell at (origin_x, origin_y):
 //   '#' wall, '.' corridor, 'R' room floor (each connected block of 'R' is a
@@ -456,7 +456,7 @@ void logging_trap_create(tas_task* t) {
     if (++logging_turns == 2) log_add("test line");
     tas_send(t, t->parent, msg_enemy_trap_done, nullptr, 0);
 }
-const tas_class logging_trap = {1, logging_trap_create, nullptr, nullptr, nullptr, "test_logging_trap"};
+const tas_class logging_trap = {kind_controller, logging_trap_create, nullptr, nullptr, nullptr, "test_logging_trap"};
 
 TEST_F(Moves, ADashEndsAfterTheFirstTurnThatWroteToTheLog) {
     draw({"############", "#@.........#", "############"});
@@ -560,12 +560,12 @@ protected:
 // A monster phase whose attack is aimed at the player: it marks the player
 // hurt when it starts and is done a frame later.
 void aimed_done_update(tas_task* t) { tas_send(t->parent, t->parent->parent, msg_enemy_attacks_done, nullptr, 0); }
-const tas_class aimed_done = {0, nullptr, aimed_done_update, nullptr, nullptr, "test_aimed_done"};
+const tas_class aimed_done = {kind_work, nullptr, aimed_done_update, nullptr, nullptr, "test_aimed_done"};
 void aimed_attack_create(tas_task* t) {
     if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 1;
     tas_create(t, &aimed_done, tas_state_active, nullptr, 0);
 }
-const tas_class aimed_attack = {1, aimed_attack_create, nullptr, nullptr, nullptr, "test_aimed_attack"};
+const tas_class aimed_attack = {kind_controller, aimed_attack_create, nullptr, nullptr, nullptr, "test_aimed_attack"};
 
 TEST_F(TurnMoves, EachStepOrRefusalIsOneTurnAndTheHeldRestIsRefusedAfterAHurt) {
     draw({"#######", "#RARRR#", "#RRRRR#", "#######"});

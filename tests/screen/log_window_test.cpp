@@ -53,7 +53,7 @@ void waiter_message(tas_msg* m) {
     replies.types.push_back(m->type);
     replies.senders.push_back(m->sender);
 }
-const tas_class test_waiter = {1, nullptr, nullptr, nullptr, waiter_message, "test_waiter"};
+const tas_class test_waiter = {kind_controller, nullptr, nullptr, nullptr, waiter_message, "test_waiter"};
 
 // The layer stays up between tests; ending it once after the last one
 // releases the pictures and fonts the tests loaded, and the font lookup's

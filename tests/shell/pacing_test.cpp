@@ -15,7 +15,7 @@
 
 namespace {
 
-const tas_class holder = {1, nullptr, nullptr, nullptr, nullptr, "test_holder"};
+const tas_class holder = {kind_controller, nullptr, nullptr, nullptr, nullptr, "test_holder"};
 
 // The layer headless on the virtual clock, a fresh task tree under a holder.
 class Headless : public ::testing::Test {
@@ -106,8 +106,8 @@ TEST_F(Headless, FlipPeriodGivesFourFifthsOfARefreshAsThreshold) {
 
 TEST_F(Headless, FastMoveFlagLastsForTheFramesDrawingAndIsClearedAfterTheFlip) {
     static uint8_t seen_by_drawing;
-    static const tas_class setter = {0, nullptr, [](tas_task*) { fast_move_flag = 1; }, nullptr, nullptr, "t_set"};
-    static const tas_class reader = {8, nullptr, [](tas_task*) { seen_by_drawing = fast_move_flag; }, nullptr,
+    static const tas_class setter = {kind_work, nullptr, [](tas_task*) { fast_move_flag = 1; }, nullptr, nullptr, "t_set"};
+    static const tas_class reader = {kind_sprites, nullptr, [](tas_task*) { seen_by_drawing = fast_move_flag; }, nullptr,
                                      nullptr, "t_read"};
     tas_create(top, &setter, tas_state_active, nullptr, 0);
     tas_create(top, &reader, tas_state_active, nullptr, 0);

@@ -24,7 +24,7 @@ namespace {
 
 using shell_test::in_game_copy;
 
-const tas_class fake_scene = {1, nullptr, nullptr, nullptr, nullptr, "test_fake_scene"};
+const tas_class fake_scene = {kind_controller, nullptr, nullptr, nullptr, nullptr, "test_fake_scene"};
 
 class Root : public ::testing::Test {
 protected:
@@ -188,7 +188,7 @@ TEST_F(Root, EachSceneEndStartsTheNextScene) {
         EXPECT_EQ(next->state, c.state);
         if (c.blob >= 0) {
             ASSERT_NE(next->data, nullptr);
-            EXPECT_EQ(*static_cast<uint8_t*>(next->data), c.blob);
+            EXPECT_EQ(*tas_rec<uint8_t>(next), c.blob);
         }
         if (c.type == msg_score_done) {
             bool made = false;
@@ -225,9 +225,7 @@ TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
     tas_task* scene = tas_find_child(root, &tas_ctr_ivent_control);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->data, nullptr);
-    const char* text;
-    std::memcpy(&text, scene->data, sizeof text);
-    EXPECT_STREQ(text, script);
+    EXPECT_STREQ(*tas_rec<const char*>(scene), script);
 }
 
 // The stand-in screens answer the decide key, so once the title has started

@@ -32,7 +32,7 @@ void root_message(tas_msg* m) {
     root_seen.run_ends += 1;
     tas_kill(m->sender);
 }
-const tas_class test_root = {1, nullptr, nullptr, nullptr, root_message, "test_root"};
+const tas_class test_root = {kind_controller, nullptr, nullptr, nullptr, root_message, "test_root"};
 
 template <int reply>
 void at_create(tas_task* t) {
@@ -53,16 +53,16 @@ void intro_update(tas_task* t) {
     tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
 }
 
-const tas_class fake_move = {0, move_create, at_update<msg_step_done>, nullptr, nullptr, "fake_move"};
-const tas_class fake_step = {0, nullptr, at_update<msg_step_done>, nullptr, nullptr, "fake_step"};
-const tas_class fake_gather = {1, at_create<msg_gather_done>, nullptr, nullptr, nullptr, "fake_gather"};
-const tas_class fake_trap = {1, at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "fake_trap"};
-const tas_class fake_timer = {1, at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "fake_timer"};
-const tas_class fake_attacks = {1, at_create<msg_enemy_attacks_done>, nullptr, nullptr, nullptr, "fake_attacks"};
-const tas_class fake_menu = {1, at_create<msg_closed_no_turn>, nullptr, nullptr, nullptr, "fake_menu"};
-const tas_class fake_replay_menu = {1, nullptr, at_update<msg_replay_menu_closed>, nullptr, nullptr,
+const tas_class fake_move = {kind_work, move_create, at_update<msg_step_done>, nullptr, nullptr, "fake_move"};
+const tas_class fake_step = {kind_work, nullptr, at_update<msg_step_done>, nullptr, nullptr, "fake_step"};
+const tas_class fake_gather = {kind_controller, at_create<msg_gather_done>, nullptr, nullptr, nullptr, "fake_gather"};
+const tas_class fake_trap = {kind_controller, at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "fake_trap"};
+const tas_class fake_timer = {kind_controller, at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "fake_timer"};
+const tas_class fake_attacks = {kind_controller, at_create<msg_enemy_attacks_done>, nullptr, nullptr, nullptr, "fake_attacks"};
+const tas_class fake_menu = {kind_controller, at_create<msg_closed_no_turn>, nullptr, nullptr, nullptr, "fake_menu"};
+const tas_class fake_replay_menu = {kind_controller, nullptr, at_update<msg_replay_menu_closed>, nullptr, nullptr,
                                     "fake_replay_menu"};
-const tas_class fake_intro = {3, nullptr, intro_update, nullptr, nullptr, "fake_intro"};
+const tas_class fake_intro = {kind_tint, nullptr, intro_update, nullptr, nullptr, "fake_intro"};
 
 }  // namespace
 

@@ -19,11 +19,10 @@ struct got {
 };
 std::vector<got> seen;
 void owner_message(tas_msg* m) {
-    int d[2] = {0, 0};
-    if (m->blob) std::memcpy(d, m->blob, sizeof d);
-    seen.push_back({m->type, d[0], d[1]});
+    const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m);
+    seen.push_back({m->type, d ? d->dx : 0, d ? d->dy : 0});
 }
-const tas_class owner = {1, nullptr, nullptr, nullptr, owner_message, "test_select_owner"};
+const tas_class owner = {kind_controller, nullptr, nullptr, nullptr, owner_message, "test_select_owner"};
 
 TEST(SelectInput, KeyCodesBecomeDecideCancelAndDirections) {
     tas_init_lists();

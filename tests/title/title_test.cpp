@@ -26,7 +26,7 @@ namespace {
 // The root stand-in: remembers the scene messages the title sends it.
 std::vector<int> root_got;
 void fake_root_message(tas_msg* m) { root_got.push_back(m->type); }
-const tas_class fake_root = {1, nullptr, nullptr, nullptr, fake_root_message, "test_fake_root"};
+const tas_class fake_root = {kind_controller, nullptr, nullptr, nullptr, fake_root_message, "test_fake_root"};
 
 bool file_exists(const char* path) {
     FILE* f = std::fopen(path, "rb");
@@ -280,7 +280,7 @@ TEST_F(Title, CharacterSelectWrapsOnPressesOnlyAndStartsTheCrossFade) {
 }
 
 // Until the top-ten screen is built a class of the test's stands in its name.
-const tas_class test_top_ten = {1, nullptr, nullptr, nullptr, nullptr, "tas_ctr_putscoreall_title_control"};
+const tas_class test_top_ten = {kind_controller, nullptr, nullptr, nullptr, nullptr, "tas_ctr_putscoreall_title_control"};
 
 TEST_F(Title, LeftNewlyPressedOpensTheRowsTopTenLeftHeldDoesNot) {
     if (!tas_class_by_name(test_top_ten.name)) tas_register(&test_top_ten);
@@ -300,9 +300,7 @@ TEST_F(Title, LeftNewlyPressedOpensTheRowsTopTenLeftHeldDoesNot) {
     ASSERT_NE(t10, nullptr);
     EXPECT_EQ(dsel->state, tas_state_paused);
     ASSERT_NE(t10->data, nullptr);
-    int dungeon;
-    std::memcpy(&dungeon, t10->data, sizeof dungeon);
-    EXPECT_EQ(dungeon, 8);  // row 1 of the extra dungeons
+    EXPECT_EQ(*tas_rec<int>(t10), 8);  // row 1 of the extra dungeons
     tas_send(t10, dsel, msg_screen_closed, nullptr, 0);
     EXPECT_EQ(t10->state, tas_state_dead);
     EXPECT_EQ(dsel->state, tas_state_active);

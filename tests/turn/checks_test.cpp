@@ -26,15 +26,17 @@ void parent_message(tas_msg* m) {
     replies.push_back(m->type);
     tas_kill(m->sender);
 }
-const tas_class fake_parent = {1, nullptr, nullptr, nullptr, parent_message, "fake_parent"};
+const tas_class fake_parent = {kind_controller, nullptr, nullptr, nullptr, parent_message, "fake_parent"};
 
 // ---- an explosion: sets the fire-hit flag of everyone around, as its fire
 // damage does, and replies at once (out of sight) or a frame later ----
 bool blast_at_once = true;
 std::vector<std::pair<int, int>> blasts;
+struct cell_blob {
+    int x, y;
+};
 void blast(tas_task* t) {
-    int at[2];
-    std::memcpy(at, t->data, sizeof at);
+    const int at[2] = {tas_rec<cell_blob>(t)->x, tas_rec<cell_blob>(t)->y};
     for (int i = 0; i < list_count(chara_list); ++i) {
         chara* c = static_cast<chara*>(list_get(chara_list, i));
         if (!c->dead && c->x >= at[0] - 1 && c->x <= at[0] + 1 && c->y >= at[1] - 1 && c->y <= at[1] + 1)
@@ -43,24 +45,23 @@ void blast(tas_task* t) {
     tas_send(t, t->parent, msg_bomb_done, nullptr, 0);
 }
 void bomb_create(tas_task* t) {
-    int at[2];
-    std::memcpy(at, t->data, sizeof at);
-    blasts.emplace_back(at[0], at[1]);
+    blasts.emplace_back(tas_rec<cell_blob>(t)->x, tas_rec<cell_blob>(t)->y);
     if (blast_at_once) blast(t);
 }
 void bomb_update(tas_task* t) {
     if (!blast_at_once) blast(t);
 }
-const tas_class fake_bomb = {0, bomb_create, bomb_update, nullptr, nullptr, "fake_bomb"};
+const tas_class fake_bomb = {kind_work, bomb_create, bomb_update, nullptr, nullptr, "fake_bomb", sizeof(cell_blob)};
 
 // ---- the split and level-up effects: note the target, reply at once ----
 std::vector<chara*> effect_targets;
 void effect_create(tas_task* t) {
-    const auto* b = static_cast<const check_effect_blob*>(t->data);
+    const check_effect_blob* b = tas_rec<check_effect_blob>(t);
     effect_targets.push_back(b->target);
     tas_send(t, t->parent, b->reply, nullptr, 0);
 }
-const tas_class fake_effect = {0, effect_create, nullptr, nullptr, nullptr, "fake_effect"};
+const tas_class fake_effect = {kind_work, effect_create, nullptr, nullptr, nullptr, "fake_effect",
+                               sizeof(check_effect_blob)};
 
 class Checks : public ::testing::Test {
 protected:

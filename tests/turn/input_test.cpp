@@ -39,11 +39,10 @@ std::ostream& operator<<(std::ostream& os, const got& g) {
 
 std::vector<got> received;
 void collect(tas_msg* m) {
-    int d[2] = {0, 0};
-    if (m->blob) std::memcpy(d, m->blob, sizeof d);
-    received.push_back({m->type, d[0], d[1]});
+    const msg_dir_blob* d = tas_msg_as<msg_dir_blob>(m);
+    received.push_back({m->type, d ? d->dx : 0, d ? d->dy : 0});
 }
-const tas_class collector = {1, nullptr, nullptr, nullptr, collect, "collector"};
+const tas_class collector = {kind_controller, nullptr, nullptr, nullptr, collect, "collector"};
 
 class KeyInput : public yptest::HeadlessTest {
 protected:

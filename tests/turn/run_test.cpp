@@ -145,8 +145,8 @@ void cancel_list(tas_task* t) {
     bag_question_seen.push_back(msg_item_cancel);
     tas_send(t, t->parent, msg_item_cancel, nullptr, 0);
 }
-const tas_class fake_yes = {1, answer_yes, nullptr, nullptr, nullptr, "fake_yes"};
-const tas_class fake_list = {1, cancel_list, nullptr, nullptr, nullptr, "fake_list"};
+const tas_class fake_yes = {kind_controller, answer_yes, nullptr, nullptr, nullptr, "fake_yes"};
+const tas_class fake_list = {kind_controller, cancel_list, nullptr, nullptr, nullptr, "fake_list"};
 
 TEST_F(Run, DeathEndsTheRunThroughTheGameOver) {
     turn_stage_substitute("tas_ctr_yesnoselect", &fake_yes);
@@ -221,9 +221,7 @@ TEST_F(Run, AStoryFloorPlaysItsSceneWithTheGameFrozenAndOnlyLive) {
     static bool dnormal_paused = false;
     struct scene {
         static void create(tas_task* t) {
-            const char* text;
-            std::memcpy(&text, t->data, sizeof text);
-            seen_script = text;
+            seen_script = *tas_rec<const char*>(t);
         }
         static void update(tas_task* t) {
             tas_task* n = tas_find_child(dungeon_task, &tas_ctr_dnormal);
@@ -231,7 +229,7 @@ TEST_F(Run, AStoryFloorPlaysItsSceneWithTheGameFrozenAndOnlyLive) {
             tas_send(t, t->parent, msg_scene_end, nullptr, 0);
         }
     };
-    static const tas_class fake_scene = {1, scene::create, scene::update, nullptr, nullptr, "fake_scene"};
+    static const tas_class fake_scene = {kind_controller, scene::create, scene::update, nullptr, nullptr, "fake_scene"};
     turn_stage_substitute("tas_ctr_ivent_control", &fake_scene);
     seen_script.clear();
     start_run(0, 1);

@@ -36,11 +36,11 @@ TEST(FloorTitle, FullWidthDigitsWithTensFromFloorTen) {
 
 std::vector<int> replies;
 void recorder_message(tas_msg* m) { replies.push_back(m->type); }
-const tas_class recorder = {1, nullptr, nullptr, nullptr, recorder_message, "view_test_recorder"};
+const tas_class recorder = {kind_controller, nullptr, nullptr, nullptr, recorder_message, "view_test_recorder"};
 
 // A white square at (0, 0), drawn after the kind-3 tasks.
 void probe_update(tas_task*) { plat::draw_box(0, 0, 16, 16, plat::rgb(255, 255, 255), true); }
-const tas_class probe = {4, nullptr, probe_update, nullptr, nullptr, "view_test_probe"};
+const tas_class probe = {kind_backdrop, nullptr, probe_update, nullptr, nullptr, "view_test_probe"};
 
 class Overlays : public Scene {
 protected:

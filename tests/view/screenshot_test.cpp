@@ -93,9 +93,9 @@ TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     mark_seen();
 
     tas_init_lists();
-    static const tas_class holder = {1, nullptr, nullptr, nullptr, nullptr, "view_shot_holder"};
+    static const tas_class holder = {kind_controller, nullptr, nullptr, nullptr, nullptr, "view_shot_holder"};
     tas_task* h = tas_create(nullptr, &holder, tas_state_exempt, nullptr, 0);
-    static const tas_class clear = {2, nullptr, [](tas_task*) { plat::clear_screen(); }, nullptr, nullptr,
+    static const tas_class clear = {kind_clear, nullptr, [](tas_task*) { plat::clear_screen(); }, nullptr, nullptr,
                                     "view_shot_clear"};
     tas_create(h, &clear, tas_state_active, nullptr, 0);
     tas_task* map = nullptr;

@@ -197,7 +197,7 @@ protected:
         panel = make("tas_scr_enemy_status");
     }
     void show(const chara* c) { tas_send(nullptr, panel, msg_enemy_panel_show, &c, sizeof c); }
-    const enemy_panel_record* record() const { return static_cast<const enemy_panel_record*>(panel->data); }
+    const enemy_panel_record* record() const { return tas_rec<enemy_panel_record>(panel); }
     tas_task* panel = nullptr;
 };
 

@@ -104,7 +104,7 @@ picture_set load_all() {
 
 // Clears the back screen at the start of every frame, as the shell does.
 void clear_update(tas_task*) { plat::clear_screen(); }
-const tas_class test_clear = {2, nullptr, clear_update, nullptr, nullptr, "view_test_clear"};
+const tas_class test_clear = {kind_clear, nullptr, clear_update, nullptr, nullptr, "view_test_clear"};
 
 }  // namespace
 
@@ -150,7 +150,7 @@ void Scene::SetUp() {
     chara_list_add(player);
 
     tas_init_lists();
-    static const tas_class parent_class = {1, nullptr, nullptr, nullptr, nullptr, "view_test_parent"};
+    static const tas_class parent_class = {kind_controller, nullptr, nullptr, nullptr, nullptr, "view_test_parent"};
     parent = tas_create(nullptr, &parent_class, tas_state_exempt, nullptr, 0);
     clearer = tas_create(nullptr, &test_clear, tas_state_active, nullptr, 0);
 }
