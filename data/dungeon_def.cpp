@@ -1,6 +1,7 @@
 #include "data/dungeon_def.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -191,6 +192,18 @@ bool spawn_species_allowed(int species) { return species >= 1 && species <= 111;
 
 namespace {
 
+constexpr int monster_rows = 182;  // the monster table's rows; 182 names none
+constexpr int item_rows = 215;     // the item table's rows
+constexpr int unique_first = 115, unique_last = 142;
+
+}  // namespace
+
+bool spawn_species_summonable(int species) {
+    return species >= 0 && species < monster_rows && !(species >= unique_first && species <= unique_last);
+}
+
+namespace {
+
 // What each dungeon's description promises about its data file.
 struct content_rule {
     bool items_all_coins;   // the floor items are coins
@@ -214,12 +227,49 @@ bool fail(char* why, size_t why_len, const char* fmt, int a, int b) {
     return false;
 }
 
+int spawn_at(const uint8_t* plain, int row, int slot) { return plain[spawn_table_offset + row * spawn_row_len + slot]; }
+
 }  // namespace
 
 bool dungeon_data_check(int dungeon, const uint8_t* plain, size_t size, char* why, size_t why_len) {
     if (!dungeon_no_valid(dungeon)) return fail(why, why_len, "dungeon %d out of range%.0d", dungeon, 0);
     if (!plain || size != dungeon_data_size)
         return fail(why, why_len, "size %d, wanted %d", static_cast<int>(size), static_cast<int>(dungeon_data_size));
+
+    for (int row = 0; row < spawn_floor_rows; ++row)
+        for (int i = 0; i < spawn_row_len; ++i) {
+            const int s = spawn_at(plain, row, i);
+            if (s != spawn_empty && s >= monster_rows)
+                return fail(why, why_len, "floor %d: species %d is not in the monster table", row + 1, s);
+        }
+    // The summoning from the floors above draws a floor and a slot until it
+    // finds a species it takes; on the first two floors it draws only the
+    // second floor's row, and every later floor may draw it again.
+    bool summonable = false;
+    for (int i = 0; i < spawn_row_len; ++i) summonable = summonable || spawn_species_summonable(spawn_at(plain, 1, i));
+    if (!summonable) return fail(why, why_len, "floor %d offers no species to summon%.0d", 2, 0);
+
+    for (size_t at : {item_lottery_offset, shop_lottery_offset})
+        for (int i = 0; i < lottery_len; ++i) {
+            const int k = plain[at + i];
+            if (k >= item_rows)
+                return fail(why, why_len, at == item_lottery_offset ? "item lottery entry %d: kind %d is not in the item table"
+                                                                    : "shop lottery entry %d: kind %d is not in the item table",
+                            i, k);
+        }
+
+    // The shop stocks nine goods of one drawn category (staff, ring, magic
+    // stone, grass or scroll) or of any; a category missing from its lottery
+    // would keep the stocking loop drawing for ever.
+    bool has_cat[12] = {};
+    for (int i = 0; i < lottery_len; ++i) has_cat[dungeon_item_category(plain[shop_lottery_offset + i])] = true;
+    for (int cat = 0; cat <= 4; ++cat)
+        if (!has_cat[cat]) return fail(why, why_len, "shop lottery lacks category %d%.0d", cat, 0);
+    return true;
+}
+
+bool dungeon_content_check(int dungeon, const uint8_t* plain, size_t size, char* why, size_t why_len) {
+    if (!dungeon_data_check(dungeon, plain, size, why, why_len)) return false;
     const content_rule& rule = content_rules[dungeon];
     const int last = dungeon_rows[dungeon].last_floor;
 
@@ -227,7 +277,7 @@ bool dungeon_data_check(int dungeon, const uint8_t* plain, size_t size, char* wh
     for (int row = 0; row < spawn_floor_rows; ++row) {
         int filled = 0;
         for (int i = 0; i < spawn_row_len; ++i) {
-            int s = plain[spawn_table_offset + row * spawn_row_len + i];
+            int s = spawn_at(plain, row, i);
             if (s == spawn_empty) continue;
             if (!spawn_species_allowed(s))
                 return fail(why, why_len, "floor %d: species %d may not spawn", row + 1, s);
@@ -258,18 +308,11 @@ bool dungeon_data_check(int dungeon, const uint8_t* plain, size_t size, char* wh
     if (rule.required_item >= 0 && required == 0)
         return fail(why, why_len, "item lottery lacks kind %d%.0d", rule.required_item, 0);
 
-    // The shop stocks nine goods of one drawn category (staff, ring, magic
-    // stone, grass or scroll) or of any; a category missing from its lottery
-    // would keep the stocking loop drawing for ever.
-    bool has_cat[12] = {};
     for (int i = 0; i < lottery_len; ++i) {
         int k = plain[shop_lottery_offset + i];
         int cat = dungeon_item_category(k);
         if (cat == 11) return fail(why, why_len, "shop lottery entry %d: kind %d is not for sale", i, k);
         if (cat == 9) return fail(why, why_len, "shop lottery entry %d: kind %d is a coin", i, k);
-        has_cat[cat] = true;
     }
-    for (int cat = 0; cat <= 4; ++cat)
-        if (!has_cat[cat]) return fail(why, why_len, "shop lottery lacks category %d%.0d", cat, 0);
     return true;
 }

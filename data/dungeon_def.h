@@ -89,7 +89,23 @@ int dungeon_item_category(int kind);
 // special objects, no den owners, no story monsters, no shopkeepers).
 bool spawn_species_allowed(int species);
 
-// Checks the plain (unscrambled) image of a dungeon's data file against every
-// rule the game relies on. Returns true when it holds; otherwise false with the
-// broken rule written into why (when given).
+// Species the summoning of monsters from the floors above accepts: in the
+// monster table, and not a den owner (the uniques 115..142).
+bool spawn_species_summonable(int species);
+
+// The load check: the plain (unscrambled) image of a dungeon's data file
+// against what the game needs so as not to read out of range or loop for
+// ever: every species and item kind a row or lottery names lies in its table,
+// the shop lottery offers each category a shop may stock (staffs, rings,
+// magic stones, grasses, scrolls), and the second floor's row offers a
+// species the summoning from the floors above can take. Anything else loads.
+// Returns true when it holds; otherwise false with the broken rule written
+// into why (when given).
 bool dungeon_data_check(int dungeon, const uint8_t* plain, size_t size, char* why, size_t why_len);
+
+// The rules our own content keeps on top of the load check, applied when the
+// files are built: only the monster families spawn, every floor up to the one
+// after the last has a species, floor items and goods are ordinary items (no
+// stairs, altar or empty rows; no coins for sale), and each dungeon keeps
+// what its description promises.
+bool dungeon_content_check(int dungeon, const uint8_t* plain, size_t size, char* why, size_t why_len);

@@ -102,11 +102,14 @@ bool dungeon_data_load(int dungeon, const char* path, char* why, int why_len) {
     if (!dungeon_no_valid(dungeon)) return say("no such dungeon");
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return say("cannot be opened");
-    // One byte more than the image tells a long file from a right one.
-    uint8_t buf[dungeon_data_size + 1];
+    // The file is read to its end into the 64 KB buffer (no further); a
+    // longer file counts by its first 3,632 bytes, a shorter one cannot fill
+    // the tables.
+    static uint8_t buf[65536];
     size_t n = std::fread(buf, 1, sizeof buf, f);
     std::fclose(f);
-    if (n != dungeon_data_size) return say(n < dungeon_data_size ? "too short" : "too long");
+    if (n < dungeon_data_size) return say("too short");
+    n = dungeon_data_size;
     for (size_t i = 1; i < n; ++i) buf[i] = unscramble_byte(buf[i], static_cast<int>(i));
     char rule[200];
     if (!dungeon_data_check(dungeon, buf, n, rule, sizeof rule)) return say(rule);

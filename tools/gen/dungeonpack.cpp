@@ -1,9 +1,12 @@
 // gen_dungeonpack: turns the readable source of one dungeon into the plain
-// 3,632-byte image of its data file, checked by the same rules the game
-// applies when it reads the file. gen_pack then scrambles the image.
+// 3,632-byte image of its data file, checked against the rules our content
+// keeps (which take in the game's own load check, and more: only the monster
+// families spawn, no stairs or coins for sale, each dungeon as its
+// description promises). gen_pack then scrambles the image.
 //
 //   gen_dungeonpack SOURCE OUT.bin        build and check
-//   gen_dungeonpack --check DUNGEON FILE  check a plain image (tests, by hand)
+//   gen_dungeonpack --check DUNGEON FILE  check a plain image against the
+//                                         content rules (tests, by hand)
 //
 // Source format (UTF-8 text; "#" starts a comment running to the line end):
 //   dungeon N                  the dungeon row 0..13 (decides the rules)
@@ -155,7 +158,7 @@ int check_file(const char* dungeon_arg, const char* path) {
     }
     char why[256];
     int d = std::atoi(dungeon_arg);
-    if (!dungeon_data_check(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why, sizeof why)) {
+    if (!dungeon_content_check(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why, sizeof why)) {
         std::fprintf(stderr, "%s: %s\n", path, why);
         return 1;
     }
@@ -230,7 +233,7 @@ int main(int argc, char** argv) {
     if (!have_items || !have_shop) die("items and shop lotteries are both needed");
 
     char why[256];
-    if (!dungeon_data_check(dungeon, image, sizeof image, why, sizeof why)) die(why);
+    if (!dungeon_content_check(dungeon, image, sizeof image, why, sizeof why)) die(why);
     if (!write_file(argv[2], image, sizeof image)) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);
         return 1;
