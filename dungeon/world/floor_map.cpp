@@ -26,7 +26,7 @@ int ring_pick(int x, int y, bool (*fits)(int x, int y, const void* ctx), const v
         for (int cx = x - r; cx <= x + r; ++cx) {
             bool edge = cx == x - r || cx == x + r;
             for (int cy = y - r; cy <= y + r; cy += edge || r == 0 ? 1 : 2 * r)
-                if (fits(cx, cy, ctx)) cand.push_back({cx, cy});
+                if (static_cast<int>(cand.size()) < ring_pick_max && fits(cx, cy, ctx)) cand.push_back({cx, cy});
         }
         if (!cand.empty()) {
             int i = rnd(0, static_cast<int>(cand.size()) - 1);

@@ -95,7 +95,10 @@ int dir_to_facing(int d);
 // first ring holding a cell that fits gives the candidates, and one of them
 // is drawn with rnd(0, count - 1). Returns the chosen candidate's index with
 // its cell in *out, or -1 (nothing drawn) once a ring covers the whole map
-// without a fitting cell.
+// without a fitting cell. At most the first ring_pick_max fitting cells of
+// a ring are candidates (a ring inside the map's walkable interior never
+// holds that many).
+constexpr int ring_pick_max = 240;
 int ring_pick(int x, int y, bool (*fits)(int x, int y, const void* ctx), const void* ctx, cell_step* out);
 
 // The announcement text for entering a monster house (CP932), into out.
