@@ -72,39 +72,35 @@ chara* chara_at_index(int i) { return static_cast<chara*>(list_get(chara_list, i
 
 struct bombcheck_data {
     int reply;
-    int running;      // explosions still going
-    int scanning;     // a scan is starting explosions right now
+    int running;  // explosions still going
 };
 
+// One scan: every bomber that fire hit and that has not exploded yet starts
+// its explosion, in list order. An explosion that finishes inside its own
+// creation (one out of sight) brings the count back to 0 at once, and its
+// rescan then runs there and then, from the first character, before this
+// scan goes on; the scan that finds nothing left clears the flags and
+// replies, and a scan whose check has replied meanwhile (and so was killed)
+// starts nothing more.
 void bombcheck_scan(tas_task* t) {
     auto* d = tas_rec<bombcheck_data>(t);
-    // An explosion out of sight finishes inside its own creation; its
-    // rescan waits until this scan has started every bomber it found, so a
-    // scan never runs inside another.
-    d->scanning = 1;
-    for (;;) {
-        d->running = 0;
-        int started = 0;
-        const int n = list_count(chara_list);
-        for (int i = 0; i < n; ++i) {
-            chara* c = chara_at_index(i);
-            if (!c || c->fire_hit != 1 || c->exploded != 0 || c->ability[ab_fire_explodes] == 0) continue;
-            d->running += 1;
-            started += 1;
-            c->fire_hit = 0;
-            c->exploded = 1;
-            const int at[2] = {c->x, c->y};
-            turn_stage_create(t, "tas_exe_bomb", tas_state_active, at, sizeof at);
-        }
-        if (started == 0) break;
-        if (d->running > 0) {
-            d->scanning = 0;
-            return;  // wait for the explosions
-        }
-    }
-    d->scanning = 0;
+    d->running = 0;
+    int started = 0;
     const int n = list_count(chara_list);
     for (int i = 0; i < n; ++i) {
+        if (t->state == tas_state_dead) return;
+        chara* c = chara_at_index(i);
+        if (!c || c->fire_hit != 1 || c->exploded != 0 || c->ability[ab_fire_explodes] == 0) continue;
+        d->running += 1;
+        started += 1;
+        c->fire_hit = 0;
+        c->exploded = 1;
+        const int at[2] = {c->x, c->y};
+        turn_stage_create(t, "tas_exe_bomb", tas_state_active, at, sizeof at);
+    }
+    if (started > 0 || t->state == tas_state_dead) return;  // wait for the explosions
+    const int m = list_count(chara_list);
+    for (int i = 0; i < m; ++i) {
         chara* c = chara_at_index(i);
         if (c && c->dead == 0) {
             c->exploded = 0;
@@ -126,7 +122,7 @@ void bombcheck_message(tas_msg* m) {
     case msg_bomb_done:
         tas_kill(m->sender);
         d->running -= 1;
-        if (d->running == 0 && !d->scanning) tas_send(nullptr, t, msg_bombcheck_scan, nullptr, 0);
+        if (d->running == 0) tas_send(nullptr, t, msg_bombcheck_scan, nullptr, 0);
         break;
     default:
         break;
@@ -403,7 +399,7 @@ void dnormal_message(tas_msg* m) {
 }  // namespace
 
 void bombcheck_start(tas_task* parent, int reply) {
-    bombcheck_data d{reply, 0, 0};
+    bombcheck_data d{reply, 0};
     tas_create(parent, &tas_ctr_bombcheck, tas_state_active, &d, sizeof d);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,82 @@ TEST_F(Checks, AnExplosionSetsOffTheBomberBesideItAndEachExplodesOnce) {
         EXPECT_EQ(replies.size(), 1u) << "one reply only";
         finish();
     }
+}
+
+// ---- who sets off whom: an explosion that lights the fire of the bombers
+// its table row names, at once or a frame later ----
+struct ignite_row {
+    const char* name;
+    std::vector<int> fire;                  // bombers hit by fire before the check
+    std::vector<std::vector<int>> ignites;  // per bomber, the bombers its explosion lights
+    std::vector<int> at_once;               // order when each explosion finishes inside its creation
+    std::vector<int> later;                 // order when each finishes in a later frame
+};
+const ignite_row* ignite_now = nullptr;
+std::vector<chara*> bombers;
+std::vector<int> order;
+int bomber_at(const tas_task* t) {
+    int at[2];
+    std::memcpy(at, t->data, sizeof at);
+    return at[0] - 30;  // bomber i stands at (30 + i, 30)
+}
+void table_blast(tas_task* t) {
+    for (int j : ignite_now->ignites[static_cast<size_t>(bomber_at(t))]) bombers[static_cast<size_t>(j)]->fire_hit = 1;
+    tas_send(t, t->parent, msg_bomb_done, nullptr, 0);
+}
+void table_bomb_create(tas_task* t) {
+    order.push_back(bomber_at(t));
+    if (blast_at_once) table_blast(t);
+}
+void table_bomb_update(tas_task* t) {
+    if (!blast_at_once) table_blast(t);
+}
+const tas_class table_bomb = {0, table_bomb_create, table_bomb_update, nullptr, nullptr, "table_bomb"};
+
+// An explosion that finishes at once brings the count to 0 inside its own
+// creation, and the rescan starts there and then from the first character:
+// the first bomber in the list with its fire lit goes next. Explosions that
+// take frames are all started by one scan, and the rescan waits for the last.
+TEST_F(Checks, ExplosionOrderByWhoSetsOffWhom) {
+    const ignite_row rows[] = {
+        {"one lights the next", {0}, {{1}, {2}, {}}, {0, 1, 2}, {0, 1, 2}},
+        {"the first lights one before a bomber already burning", {0, 2}, {{1}, {}, {}}, {0, 1, 2}, {0, 2, 1}},
+        {"a later one lights the first", {1, 2}, {{}, {}, {0}}, {1, 2, 0}, {1, 2, 0}},
+        {"one lights the first while another still burns", {1, 2}, {{}, {0}, {}}, {1, 0, 2}, {1, 2, 0}},
+        {"a chain back and forth", {3}, {{}, {2}, {}, {1, 0}}, {3, 0, 1, 2}, {3, 0, 1, 2}},
+        {"two burning, the first starts a chain between them", {0, 3}, {{2}, {}, {1}, {}}, {0, 2, 1, 3}, {0, 3, 2, 1}},
+        {"lit twice, explodes once", {0, 1}, {{1, 2}, {2}, {0, 1}}, {0, 1, 2}, {0, 1, 2}},
+        {"a bomber without fire stays", {}, {{1}, {}}, {}, {}},
+    };
+    for (const ignite_row& r : rows) {
+        for (bool at_once : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (at_once ? ", at once" : ", a frame later"));
+            begin();
+            turn_stage_substitute("tas_exe_bomb", &table_bomb);
+            blast_at_once = at_once;
+            ignite_now = &r;
+            bombers.clear();
+            order.clear();
+            for (size_t i = 0; i < r.ignites.size(); ++i) {
+                chara* c = add_monster(30 + static_cast<int>(i), 30);
+                c->ability[ab_fire_explodes] = 1;
+                bombers.push_back(c);
+            }
+            for (int i : r.fire) bombers[static_cast<size_t>(i)]->fire_hit = 1;
+            bombcheck_start(parent, msg_bombcheck_done_1);
+            for (int i = 0; i < 20 && replies.empty(); ++i) tas_run_frame();
+            EXPECT_THAT(replies, ElementsAre(msg_bombcheck_done_1));
+            EXPECT_EQ(order, at_once ? r.at_once : r.later);
+            for (chara* c : bombers) {
+                EXPECT_EQ(c->exploded, 0);
+                EXPECT_EQ(c->fire_hit, 0);
+            }
+            tas_run_frame();
+            EXPECT_EQ(replies.size(), 1u) << "one reply only";
+            finish();
+        }
+    }
+    blast_at_once = true;
 }
 
 TEST_F(Checks, NothingToExplodeRepliesAtOnceAndKeepsTheFlagsOfTheDead) {
