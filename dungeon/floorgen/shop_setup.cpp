@@ -1,9 +1,10 @@
-// Stand-in for the shop's set-up until the shop itself is linked in: it
-// draws exactly as the shop does (keepers placed at the entrances, the shop
-// kind, the goods from the shop lottery), so floors built now stay the same
-// floors afterwards; the books (goods value) are kept by the shop.
+// The shop's set-up and books: keepers placed at the entrances with their
+// places beside the doors, the shop kind, the goods from the shop lottery,
+// and the counts and prices the keepers and the payment go by. The turn's
+// shop check and the payment come with the shop's sale and theft rules.
 #include "dungeon/floorgen/shop_setup.h"
 
+#include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "dungeon/monsters/turn_order.h"
@@ -11,6 +12,7 @@
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/placement.h"
+#include "engine/ptr_list.h"
 #include "engine/random.h"
 
 namespace {
@@ -23,6 +25,8 @@ keeper_cell entrances[2];
 const unsigned char* lottery = nullptr;
 
 constexpr int stock_draw_bound = 100000;
+
+bool room_floor_cell(int x, int y) { return terrain_at(x, y) == ter_floor; }
 
 }  // namespace
 
@@ -72,6 +76,13 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
         entrances[keepers] = {true, ex, ey};
         shop_state.entrance[keepers][0] = ex;
         shop_state.entrance[keepers][1] = ey;
+        // Beside the door along the wall, on the side with two room cells
+        // to spare, else on the other.
+        static const int along[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+        const int ax = along[side][0], ay = along[side][1];
+        const bool first = room_floor_cell(ex + ax, ey + ay) && room_floor_cell(ex + 2 * ax, ey + 2 * ay);
+        shop_state.aside[keepers][0] = first ? ex + ax : ex - ax;
+        shop_state.aside[keepers][1] = first ? ey + ay : ey - ay;
         ++keepers;
     }
     int shop_kind = rnd(0, 26);
@@ -91,4 +102,77 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
         object_item(o)->shop_goods = 1;
         ++goods;
     }
+    shop_state.goods_value = shop_goods_value();
+    shop_state.goods_count = shop_goods_count();
+}
+
+int item_price(const floor_object* o) {
+    const item_instance* it = object_item(o);
+    if (!it || !it->def) return 0;
+    const int p = it->def->price, v = it->value;
+    switch (it->def->category) {
+        case cat_staff:
+        case cat_scroll:
+        case cat_mana:
+        case cat_bread:
+            return p + 100 * v;
+        case cat_ring: {
+            int filled = 0;
+            for (int s : it->slots)
+                if (s != ab_none) ++filled;
+            const int price = p + 500 * v + 1000 * filled;
+            return price < 0 ? 0 : price;
+        }
+        case cat_arrow:
+            return p * v;
+        default:
+            return p;
+    }
+}
+
+namespace {
+
+bool in_shop_room(const floor_object* o) {
+    if (!shop_state.active || shop_state.room < 0 || shop_state.room >= room_count) return false;
+    const room& r = room_table[shop_state.room];
+    return o->x >= r.x1 && o->x <= r.x2 && o->y >= r.y1 && o->y <= r.y2;
+}
+
+template <class F>
+void each_item(const ptr_list* l, F f) {
+    const int n = list_count(l);
+    for (int i = 0; i < n; ++i)
+        if (const floor_object* o = static_cast<const floor_object*>(list_get(l, i)); object_item(o)) f(o);
+}
+
+}  // namespace
+
+int shop_room_item_count() {
+    int n = 0;
+    each_item(floor_object_list, [&](const floor_object* o) { n += in_shop_room(o) ? 1 : 0; });
+    return n;
+}
+
+int shop_goods_count() {
+    int n = 0;
+    auto count = [&](const floor_object* o) { n += object_item(o)->shop_goods == 1 ? 1 : 0; };
+    each_item(floor_object_list, count);
+    each_item(bag_list, count);
+    return n;
+}
+
+int shop_goods_value() {
+    int v = 0;
+    auto add = [&](const floor_object* o) { v += object_item(o)->shop_goods == 1 ? item_price(o) : 0; };
+    each_item(floor_object_list, add);
+    each_item(bag_list, add);
+    return v;
+}
+
+int shop_room_value(int goods) {
+    int v = 0;
+    each_item(floor_object_list, [&](const floor_object* o) {
+        if (in_shop_room(o) && object_item(o)->shop_goods == goods) v += item_price(o);
+    });
+    return v;
 }

@@ -25,6 +25,17 @@ extern shop_state_record shop_state;
 // Keeper 0 (the shopkeeper) or 1 (the sister) fights the player.
 bool shop_keeper_hostile(int keeper);
 
+struct floor_object;
+// The price of an item by its category, kind price and value.
+int item_price(const floor_object* o);
+// Items lying in the shop room; the shop's goods on the floor and in the bag
+// and their total price; the total price of the items lying in the shop room
+// whose goods flag is `goods` (1 the shop's, 0 the player's).
+int shop_room_item_count();
+int shop_goods_count();
+int shop_goods_value();
+int shop_room_value(int goods);
+
 void shop_setup(int room, int top_x, int bottom_x, int left_y, int right_y);
 
 // Where the keepers stand after shop_setup: their entrance cells. Traps keep

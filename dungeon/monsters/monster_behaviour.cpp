@@ -7,6 +7,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_plan.h"
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
@@ -14,7 +15,6 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 
-bool shop_keeper_hostile(int keeper) __attribute__((weak));
 
 namespace {
 
@@ -98,12 +98,12 @@ int corridor_steps(const chara* c, int out[8][2]) {
 }
 
 // Toward the nearest item of the mode: plan the pick-up or the meal on it.
+// Standing on it is no move: the last move and its step stay as they were.
 bool go_for_item(chara* c, int mode) {
     floor_object* o = floor_find_nearest_item(c, mode);
     if (!o) return false;
     if (o->x == c->x && o->y == c->y) {
         plan(c, mode == 0 ? plan_pick_up : plan_eat);
-        c->move[cur(c)][0] = c->move[cur(c)][1] = 0;
     } else {
         ai_move_toward(c, o->x, o->y);
     }
@@ -166,11 +166,11 @@ void jump_over_target(chara* c) {
     if (a != plan_attack && a != plan_special) return;
     const int dx = c->dir[s][0], dy = c->dir[s][1];
     const int ax = c->x + 2 * dx, ay = c->y + 2 * dy;
+    // A jump is no move: the last move and its step stay as they were (the
+    // sprite draws the leap from the facing).
     if (chara_at(c->x - dx, c->y - dy, c) && !chara_at(ax, ay, c) && cell_walkable(c, ax, ay) &&
         c->ability[ab_skill_sealed] == 0) {
         c->action[s] = plan_jump;
-        c->move[s][0] = 2 * dx;
-        c->move[s][1] = 2 * dy;
         c->x = ax;
         c->y = ay;
     }
@@ -341,26 +341,29 @@ void ranged_no_target(chara* c) {
 
 // ---- shop keepers ----
 
-// Until the shop's goods and posts are kept by the rules here, a peaceful
-// keeper stays at its post.
-bool keeper_fights(int k) { return shop_keeper_hostile && shop_keeper_hostile(k); }
-void shopkeeper_adjacent(chara* c) {
-    if (keeper_fights(0)) ai_attack_target(c); else ai_wait(c);
+// Keeper 0 is the shopkeeper, keeper 1 her sister. Once the shop was robbed
+// or the keeper turned hostile she fights like anyone; until then she keeps
+// her post: beside the door while every good is in the room, in the doorway
+// when some are missing.
+bool keeper_fights(int k) { return shop_state.robbed != 0 || shop_keeper_hostile(k); }
+
+void ai_shopkeeper_post(chara* c, int k) {
+    if (!shop_state.active) {
+        // A keeper on a floor without a shop has no post to keep.
+        ai_wait(c);
+        return;
+    }
+    const bool all_there = shop_room_value(1) >= shop_state.goods_value && shop_room_item_count() >= shop_state.goods_count;
+    const int* cell = all_there ? shop_state.aside[k] : shop_state.entrance[k];
+    ai_move_toward(c, cell[0], cell[1]);
 }
-void shopkeeper_in_room(chara* c) {
-    if (keeper_fights(0)) ai_move_to_target(c); else ai_wait(c);
-}
-void shopkeeper_no_target(chara* c) {
-    if (keeper_fights(0)) ai_wander(c); else ai_wait(c);
-}
-void sister_adjacent(chara* c) {
-    if (keeper_fights(1)) ai_attack_target(c); else ai_wait(c);
-}
-void sister_in_room(chara* c) {
-    if (keeper_fights(1)) ai_move_to_target(c); else ai_wait(c);
-}
-void sister_no_target(chara* c) {
-    if (keeper_fights(1)) ai_wander(c); else ai_wait(c);
+
+template <int k, void (*fight)(chara*)>
+void keeper(chara* c) {
+    if (keeper_fights(k))
+        fight(c);
+    else
+        ai_shopkeeper_post(c, k);
 }
 
 // ---- bosses: the picker writes the pattern the boss skill reads ----
@@ -453,13 +456,17 @@ void boss168_pick(chara* c) {
     if (line_special(c)) pattern(c, 4);
 }
 
+// As with 147 and 153, a line attack that planned no special keeps what it
+// planned (it has already moved or waited); only a special out of reach of
+// the pattern becomes a walk to the target.
 void boss171_pick(chara* c) {
     if (!unprotected_or_two_in_three()) return pattern(c, 0);
     const int roll = rnd(0, 6);
     if (roll <= 1) return pattern(c, 1);
     if (roll == 2) return pattern(c, 2);
     if (roll == 3) return pattern(c, 3);
-    if (line_special(c) && player_within(c, 4))
+    if (!line_special(c)) return;
+    if (player_within(c, 4))
         pattern(c, 4);
     else
         ai_move_to_target(c);
@@ -598,13 +605,10 @@ void ai_wander(chara* c) {
         } else if (rnd(0, 4) == 0) {
             c->dir[s][0] = c->dir[s][1] = 0;
         }
-        const int dx = c->dir[s][0], dy = c->dir[s][1];
-        if (dx == 0 && dy == 0) {
-            c->action[s] = plan_wait;
-            c->move[s][0] = c->move[s][1] = 0;
-            return;
-        }
-        ai_move_toward(c, c->x + dx, c->y + dy);
+        // A zero direction goes the same way and ends as a wait there: it
+        // still counts as this sub-step's move, with no step and the goal
+        // on the monster's own cell.
+        ai_move_toward(c, c->x + c->dir[s][0], c->y + c->dir[s][1]);
         return;
     }
     if (c->goal_x < 0 || (c->goal_x == c->x && c->goal_y == c->y)) {
@@ -647,8 +651,8 @@ void ai_flee_player(chara* c) {
             ++n;
         }
         if (n == 0) {
+            // Standing still plans no move: the last move stays the last.
             c->action[s] = plan_wait;
-            c->move[s][0] = c->move[s][1] = 0;
             return;
         }
         const int k = rnd(0, n - 1);
@@ -740,8 +744,8 @@ const behaviour_row behaviour_table[behaviour_table_rows] = {
     ROW(opener_erratic_attack, opener_erratic_move, opener_erratic_wander, 0, 3),       // 21
     ROW(opener_attack, opener_move_to_target, opener_wander, 0, 3),                     // 22
     ROW(ranged_adjacent, ranged_in_room, ranged_no_target, 0, 3),                       // 23
-    ROW(shopkeeper_adjacent, shopkeeper_in_room, shopkeeper_no_target, 0, 0),           // 24
-    ROW(sister_adjacent, sister_in_room, sister_no_target, 0, 0),                       // 25
+    ROW((keeper<0, ai_attack_target>), (keeper<0, ai_move_to_target>), (keeper<0, ai_wander>), 0, 0),  // 24
+    ROW((keeper<1, ai_attack_target>), (keeper<1, ai_move_to_target>), (keeper<1, ai_wander>), 0, 0),  // 25
     ROW(boss_adjacent<boss147_pick>, boss_far<boss147_pick>, boss_far<boss147_pick>, 0, 3),  // 26
     ROW(boss_adjacent<boss160_pick>, boss_far<boss160_pick>, boss_far<boss160_pick>, 0, 3),  // 27
     ROW(boss_adjacent<boss162_pick>, boss_far<boss162_pick>, boss_far<boss162_pick>, 0, 3),  // 28

@@ -7,6 +7,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_behaviour.h"
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
@@ -16,8 +17,6 @@
 // build nobody triggers a trap and waking is done here.
 bool monster_triggers_trap(chara* c) __attribute__((weak));
 void chara_wake(chara* c) __attribute__((weak));
-// Defined with the shop; without it every keeper is peaceful.
-bool shop_keeper_hostile(int keeper) __attribute__((weak));
 
 namespace {
 
@@ -34,13 +33,9 @@ int species_of(const chara* c) {
     return d ? d->id : -1;
 }
 
-bool floor_has_shop() {
-    for (const room& r : room_table)
-        if (r.kind == room_shop) return true;
-    return false;
-}
+bool floor_has_shop() { return shop_state.active != 0; }
 
-bool keeper_hostile(int k) { return shop_keeper_hostile && shop_keeper_hostile(k); }
+bool keeper_hostile(int k) { return shop_keeper_hostile(k); }
 
 bool within_one(const chara* a, const chara* b) { return std::abs(a->x - b->x) <= 1 && std::abs(a->y - b->y) <= 1; }
 

@@ -3,7 +3,10 @@
 // plans, and the rule draws a plan makes, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_behaviour.h"
 #include "dungeon/monsters/monster_plan.h"
 #include "engine/ptr_list.h"
@@ -393,6 +397,280 @@ TEST_F(Plan, DrawsOfRoomWanderingAndOfErraticSteps) {
         } else {
             EXPECT_EQ(ranges(t), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}));
         }
+    }
+}
+
+// ---- what a plan writes: the last move, the goal and each sub-step's step ----
+
+struct cell {
+    int x, y;
+    bool operator==(const cell&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const cell& c) { return o << "(" << c.x << ", " << c.y << ")"; }
+
+// The step of a sub-step and the last move change only with a move planned
+// (a zero direction included, which ends as a wait on the spot); a jump, a
+// pick-up or a meal leaves them as they were, so the next sub-step's filter
+// and "the cell it came from" read the last real move.
+TEST_F(Plan, WhatAPlanWritesOfTheLastMoveTheGoalAndTheStep) {
+    struct expect {
+        int action[2];
+        int last_move_step;
+        cell goal, at;
+        cell move[2];
+        std::vector<std::pair<int, int>> draws;
+    };
+    struct behaviour_case {
+        const char* name;
+        std::vector<std::string> map;
+        std::function<chara*()> setup;  // the monster under test, with its earlier turn
+        expect want;
+    };
+    const behaviour_case cases[] = {
+        {"fast monster at a corridor's dead end with a zero direction",
+         {"#######",
+          "#....m#",
+          "#######",
+          "p######"},
+         [this] {
+             chara* m = monsters[0];
+             m->ability[ab_double_speed] = 1;
+             // Last turn it walked east in both sub-steps, into the dead end.
+             m->move[0][0] = m->move[1][0] = 1;
+             m->move[0][1] = m->move[1][1] = 0;
+             m->last_move_step = 1;
+             m->dir[0][0] = m->dir[0][1] = 0;
+             m->dir[1][0] = m->dir[1][1] = 0;
+             return m;
+         },
+         // Sub-step 0: nothing but the way back, one roll, a zero direction:
+         // a wait on the spot that counts as the move. Sub-step 1 then
+         // filters by that still step and turns back (its first sub-step,
+         // not a move, is dropped for the move).
+         {{plan_none, plan_move}, 1, {ox + 4, oy + 1}, {ox + 4, oy + 1}, {{0, 0}, {-1, 0}}, {{0, 4}, {0, 0}}}},
+        {"jumping monster over the player",
+         {"RRRRR",
+          "RMRPR",
+          "RRRRR"},
+         [this] {
+             monsters[0]->ability[ab_sleep] = 1;  // the one behind it, asleep out of reach
+             chara* j = add_monster(ox + 2, oy + 1, 91);
+             j->move[1][0] = 0;
+             j->move[1][1] = -1;  // last turn's step
+             j->last_move_step = 0;
+             return j;
+         },
+         // One special-chance roll for the blow that turns into the jump; the
+         // goal is the player, whom it now faces from the far side.
+         {{plan_none, plan_jump}, 0, {ox + 3, oy + 1}, {ox + 4, oy + 1}, {{0, 0}, {0, -1}}, {{-100, -1}}}},
+        {"collector standing on an item",
+         {"RRRR",
+          "RRRR",
+          "####",
+          "p..."},
+         [this] {
+             chara* c = add_monster(ox + 1, oy + 0, 106);
+             floor_object* o = item_object_new(6);
+             o->x = c->x;
+             o->y = c->y;
+             list_append(floor_object_list, o);
+             c->move[1][0] = 1;
+             c->move[1][1] = 1;
+             c->last_move_step = 1;
+             c->goal_x = ox + 3;
+             c->goal_y = oy + 1;
+             return c;
+         },
+         {{plan_none, plan_pick_up}, 1, {ox + 3, oy + 1}, {ox + 1, oy + 0}, {{0, 0}, {1, 1}}, {}}},
+    };
+    for (const behaviour_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        monsters.clear();
+        draw(c.map);
+        chara* m = c.setup();
+        for (int i = 0; i < list_count(chara_list); ++i) {
+            chara* o = static_cast<chara*>(list_get(chara_list, i));
+            o->action[0] = o->action[1] = plan_undecided;
+        }
+        draw_trace t;
+        monsters_plan_turn();
+        std::vector<std::pair<int, int>> want_draws = c.want.draws;
+        for (auto& d : want_draws)
+            if (d.first == -100) d.second = chara_species(m)->special_pct;
+        EXPECT_EQ(ranges(t), want_draws);
+        EXPECT_EQ(m->action[0], c.want.action[0]);
+        EXPECT_EQ(m->action[1], c.want.action[1]);
+        EXPECT_EQ(m->last_move_step, c.want.last_move_step);
+        EXPECT_EQ((cell{m->goal_x, m->goal_y}), c.want.goal);
+        EXPECT_EQ((cell{m->x, m->y}), c.want.at);
+        for (int s = 0; s < 2; ++s) EXPECT_EQ((cell{m->move[s][0], m->move[s][1]}), c.want.move[s]) << "sub-step " << s;
+        while (list_count(floor_object_list) > 0)
+            floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
+    }
+}
+
+// ---- shop keepers ----
+
+// A peaceful keeper keeps her post: beside the door while every good lies in
+// the shop, in the doorway as soon as one is missing; a robbed shop or a
+// keeper of her own hostility fights.
+TEST_F(Plan, AKeeperStepsIntoTheDoorwayWhileGoodsAreMissing) {
+    draw({"#######.###",
+          "#RRRRRRRRR#",
+          "#RRRRRRRRR#",
+          "#RRRRRRRRR#",
+          "###########",
+          "p.........."});
+    room_table[0].kind = room_shop;
+    uint8_t lottery[1024];
+    const uint8_t kinds[5] = {30, 120, 110, 0, 80};  // a staff, a ring, a stone, a grass, a scroll
+    for (int i = 0; i < 1024; ++i) lottery[i] = kinds[i % 5];
+    shop_setup_use_lottery(lottery);
+    shop_setup(0, ox + 7, -1, -1, -1);
+    shop_setup_use_lottery(nullptr);
+    ASSERT_EQ(shop_state.goods_count, 9);
+    ASSERT_EQ(shop_state.goods_value, shop_room_value(1));
+    EXPECT_EQ(shop_state.entrance[0][0], ox + 7);
+    EXPECT_EQ(shop_state.entrance[0][1], oy + 1);
+    EXPECT_EQ(shop_state.aside[0][0], ox + 6);  // two room cells to its left
+    EXPECT_EQ(shop_state.aside[0][1], oy + 1);
+    chara* k = nullptr;
+    for (int i = 0; i < list_count(chara_list); ++i)
+        if (chara_species(static_cast<chara*>(list_get(chara_list, i))) == &monster_def_table[mon_shopkeeper])
+            k = static_cast<chara*>(list_get(chara_list, i));
+    ASSERT_NE(k, nullptr);
+    ASSERT_EQ(k->x, ox + 7);
+    k->ability[ab_sleep] = 0;
+
+    // She is fast: the first sub-step takes her there, the second waits.
+    plan_turn();
+    EXPECT_EQ(k->action[0], plan_move);
+    EXPECT_EQ(k->action[1], plan_wait);
+    EXPECT_EQ(k->x, ox + 6) << "beside the door";
+    // A good picked up: she blocks the way out.
+    floor_object* good = static_cast<floor_object*>(list_get(floor_object_list, 0));
+    list_remove_item(floor_object_list, good);
+    list_append(bag_list, good);
+    plan_turn();
+    EXPECT_EQ(k->x, ox + 7) << "in the doorway";
+    plan_turn();
+    EXPECT_EQ(k->action[0], plan_wait) << "she stays there";
+    EXPECT_EQ(k->action[1], plan_wait);
+    EXPECT_EQ(k->x, ox + 7);
+    // Put down again: back beside the door.
+    list_remove_item(bag_list, good);
+    good->x = ox + 2;
+    good->y = oy + 3;
+    list_append(floor_object_list, good);
+    plan_turn();
+    EXPECT_EQ(k->x, ox + 6);
+
+    // Next to the player a peaceful keeper never strikes; a hostile one or
+    // any keeper of a robbed shop does.
+    player->x = ox + 5;
+    player->y = oy + 1;
+    const struct {
+        bool robbed, hostile;
+        bool strikes;
+    } fights[] = {{false, false, false}, {false, true, true}, {true, false, true}};
+    for (const auto& f : fights) {
+        shop_state.robbed = f.robbed;
+        shop_state.keeper_hostile = f.hostile;
+        k->x = ox + 6;
+        k->y = oy + 1;
+        plan_turn();
+        bool struck = false;
+        for (int st = 0; st < 2; ++st) struck = struck || k->action[st] == plan_attack || k->action[st] == plan_special;
+        EXPECT_EQ(struck, f.strikes) << f.robbed << f.hostile;
+    }
+    while (list_count(floor_object_list) > 0)
+        floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
+    shop_setup_clear();
+}
+
+// ---- boss 171 ----
+
+// Its far picker ends, on 4..6, in a line attack: a line attack that planned
+// no special has walked already and that stays; a special out of the
+// pattern's reach of 4 cells becomes the walk. Either way one step at most.
+TEST_F(Plan, Boss171TakesOneStepAtMostWhenItsLineAttackComesToNothing) {
+    draw({"RRRRRRRRRRRRRR",
+          "RRRRRRRRRRRRRR",
+          "RRRRRRRRRRRRRR"});
+    player->x = ox + 12;
+    player->y = oy + 1;
+    int seen_walk_no_special = 0, seen_walk_far_special = 0, seen_near_pattern = 0, seen_pattern = 0;
+    // Even odds for its special, so that both ways out of the line attack come up.
+    const int pct = monster_def_table[171].special_pct;
+    monster_def_table[171].special_pct = 50;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        for (int near = 0; near < 2; ++near) {
+            chara* b = add_monster(near ? ox + 9 : ox + 2, oy + 1, 171);
+            b->mp = b->max_mp = 999;
+            b->step = 1;
+            b->action[1] = plan_undecided;
+            b->dir[1][0] = 1;  // already facing the player
+            b->dir[1][1] = 0;
+            const int x0 = b->x, y0 = b->y;
+            seed_rules(seed);
+            draw_trace t;
+            monster_think(b);
+            const int moved = std::max(std::abs(b->x - x0), std::abs(b->y - y0));
+            ASSERT_FALSE(t.draws.empty());
+            ASSERT_EQ(t.draws[0].low, 0);
+            ASSERT_EQ(t.draws[0].high, 6);
+            const int roll = t.draws[0].result;
+            if (roll <= 3) {
+                EXPECT_EQ(b->action[1], plan_special);
+                EXPECT_EQ(moved, 0);
+                ++seen_pattern;
+            } else {
+                ASSERT_GE(t.draws.size(), 2u);
+                ASSERT_TRUE(t.draws[1].is_chance);
+                const bool special = t.draws[1].result == 1;
+                if (special && near) {
+                    EXPECT_EQ(b->action[1], plan_special);
+                    EXPECT_EQ(chara_mext(b)->ai_phase, 4);
+                    EXPECT_EQ(moved, 0);
+                    ++seen_near_pattern;
+                } else {
+                    EXPECT_EQ(b->action[1], plan_move) << "seed " << seed;
+                    EXPECT_EQ(moved, 1) << "seed " << seed;
+                    ++(special ? seen_walk_far_special : seen_walk_no_special);
+                }
+                EXPECT_EQ(t.draws.size(), 2u) << "seed " << seed;
+            }
+            list_remove_item(chara_list, b);
+            chara_free(b);
+        }
+    }
+    monster_def_table[171].special_pct = pct;
+    EXPECT_GT(seen_pattern, 0);
+    EXPECT_GT(seen_walk_no_special, 0);
+    EXPECT_GT(seen_walk_far_special, 0);
+    EXPECT_GT(seen_near_pattern, 0);
+}
+
+// ---- the decoys' rows ----
+
+// 176, 177 and 179 stand after "charmed" in the line row's list: that row is
+// theirs both ways (the list names their one row, and being charmed leaves
+// them on it), as the plain row is for 178 and 180 and the healer's for 181.
+TEST_F(Plan, DecoysKeepTheirRowWhenCharmed) {
+    draw({"RRR"});
+    const struct {
+        int species, row;
+    } rows[] = {{176, 33}, {177, 33}, {179, 33}, {178, 32}, {180, 32}, {181, 37}};
+    for (const auto& r : rows) {
+        chara* d = add_monster(ox + 1, oy, r.species);
+        d->ability[ab_no_smell] = 1;
+        EXPECT_EQ(chara_behaviour_row_index(d), r.row) << r.species;
+        d->ability[ab_charm] = 1;
+        EXPECT_EQ(chara_behaviour_row_index(d), r.row) << r.species << " charmed";
+        list_remove_item(chara_list, d);
+        chara_free(d);
     }
 }
 
