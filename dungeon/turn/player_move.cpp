@@ -7,6 +7,7 @@
 #include "data/ability_def.h"
 #include "data/monster_def.h"
 #include "data/task_registry.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
@@ -153,11 +154,10 @@ int species_of(const chara* c) {
     return d ? d->id : -1;
 }
 
-// The shop's keepers while they are not hostile. Until the shop's state is
-// built every keeper counts as peaceful and the shop as open.
+// The shop's keepers while they are not hostile.
 bool keeper_peaceful(const chara* c) {
     const int s = species_of(c);
-    return s == mon_shopkeeper || s == mon_shop_sister;
+    return (s == mon_shopkeeper && !shop_keeper_hostile(0)) || (s == mon_shop_sister && !shop_keeper_hostile(1));
 }
 
 void set_facing(chara* c, int dx, int dy) {
@@ -526,10 +526,10 @@ bool dash_may_continue() {
 void player_attack_or_talk(tas_task* task) {
     if (!player) return;
     chara* c = chara_at(player->x + player->dir[0][0], player->y + player->dir[0][1], player);
-    const tas_class* pay = tas_class_by_name("tas_ctr_shop_pay");
-    if (c && pay && keeper_peaceful(c)) {
+    // Facing a peaceful keeper of an open shop is talking to settle up.
+    if (c && shop_state.active && !shop_state.robbed && keeper_peaceful(c)) {
         const char* title = keeper_titles[species_of(c) == mon_shop_sister ? 1 : 0];
-        tas_create(task, pay, tas_state_active, title, static_cast<int>(std::strlen(title)) + 1);
+        turn_stage_create(task, "tas_ctr_shop_pay", tas_state_active, title, static_cast<int>(std::strlen(title)) + 1);
         return;
     }
     player->action[0] = plan_attack;

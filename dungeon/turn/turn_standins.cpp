@@ -5,6 +5,7 @@
 // The functions are weak: the real definition, once linked, takes their
 // place. Each goes when its real stage lands.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "data/task_registry.h"
@@ -20,6 +21,7 @@
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"
+#include "screen/log_window.h"
 
 // ---- functions of the damage rules, the turn's end and the moves ----
 
@@ -121,7 +123,21 @@ void floor_move_update(tas_task* t) {
     tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
 }
 
+// The payment talk with nothing owed and nothing offered: the keeper's
+// farewell, and the talk uses the turn. The sale and the bill come with the
+// shop's own rules.
+void shop_pay_create(tas_task* t) {
+    const char* title = t->data_size > 0 ? static_cast<const char*>(t->data) : "";
+    char name[32];
+    std::snprintf(name, sizeof name, "%.*s", t->data_size, title);
+    char line[96];
+    std::snprintf(line, sizeof line, "%s「ありがとうございました。」", name);
+    log_add(line);
+    tas_send(t, t->parent, msg_action_done, nullptr, 0);
+}
+
 const tas_class standins[] = {
+    {1, shop_pay_create, nullptr, nullptr, nullptr, "tas_ctr_shop_pay"},
     {1, reply_at_create<msg_enemy_trap_done>, nullptr, nullptr, nullptr, "tas_ctr_enemy_trap"},
     {1, reply_at_create<msg_timer_bomb_done>, nullptr, nullptr, nullptr, "tas_ctr_timer_bomb"},
     {1, reply_at_create<msg_enemy_attacks_done>, nullptr, nullptr, nullptr, "tas_ctr_dnenemyatack"},

@@ -10,10 +10,12 @@
 
 #include "data/ability_def.h"
 #include "data/monster_def.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
+#include "dungeon/world/placement.h"
 #include "dungeon/turn/player_move.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"
@@ -428,6 +430,9 @@ TEST_F(Moves, DashFollowsCorridorsAndStopsWhereThereIsSomethingToSee) {
             add_object(o, origin_x + 4, origin_y + 1);
         }
         if (std::string(c.what) == "onto an unknown trap") end_x = origin_x + 3;
+        // The monster ahead sleeps, so that it is where the dash meets it.
+        if (std::string(c.what) == "next to a monster ahead")
+            if (chara* m = chara_at(origin_x + 6, origin_y + 1, nullptr)) m->ability[ab_sleep] = 1;
         ASSERT_GE(end_x, 0);
         int dir[2] = {c.dx, c.dy};
         const int t0 = turns();
@@ -525,6 +530,68 @@ TEST_F(Moves, TheAttackCommandPlansAnAttackAndReplies) {
     if (!replies.empty()) {
         EXPECT_EQ(replies[0].type, msg_action_done);
     }
+}
+
+// Facing a keeper is talking to her while the shop is open and she is not
+// hostile (each keeper by her own flag); anything else is an attack.
+std::vector<std::string> pay_titles;
+void pay_create(tas_task* t) {
+    pay_titles.emplace_back(static_cast<const char*>(t->data), static_cast<size_t>(t->data_size));
+    tas_send(t, t->parent, msg_action_done, nullptr, 0);
+}
+const tas_class fake_pay = {1, pay_create, nullptr, nullptr, nullptr, "test_fake_shop_pay"};
+
+TEST_F(Moves, TheAttackCommandTalksToAPeacefulKeeperOfAnOpenShop) {
+    const struct {
+        const char* name;
+        int species;
+        bool active, robbed, keeper_hostile, sister_hostile;
+        const char* title;  // null: an attack
+    } cases[] = {
+        {"shopkeeper", mon_shopkeeper, true, false, false, false, "店主"},
+        {"sister", mon_shop_sister, true, false, false, false, "店主妹"},
+        {"sister while only the shopkeeper is hostile", mon_shop_sister, true, false, true, false, "店主妹"},
+        {"hostile shopkeeper", mon_shopkeeper, true, false, true, false, nullptr},
+        {"hostile sister", mon_shop_sister, true, false, false, true, nullptr},
+        {"robbed shop", mon_shopkeeper, true, true, false, false, nullptr},
+        {"keeper without a shop", mon_shopkeeper, false, false, false, false, nullptr},
+        {"any other monster", 1, true, false, false, false, nullptr},
+    };
+    turn_stage_substitute("tas_ctr_shop_pay", &fake_pay);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw({"######", "#RARR#", "######"});
+        chara* m = monster_new(c.species);
+        m->x = origin_x + 3;
+        m->y = origin_y + 1;
+        chara_list_add(m);
+        shop_setup_clear();
+        shop_state.active = c.active;
+        shop_state.robbed = c.robbed;
+        shop_state.keeper_hostile = c.keeper_hostile;
+        shop_state.sister_hostile = c.sister_hostile;
+        player->dir[0][0] = 1;
+        player->dir[0][1] = 0;
+        player->action[0] = plan_undecided;
+        pay_titles.clear();
+        replies.clear();
+        player_attack_or_talk(turn);
+        if (c.title) {
+            // The talk answers at once and uses the turn.
+            ASSERT_EQ(replies.size(), 1u);
+            EXPECT_EQ(replies[0].type, msg_action_done);
+            EXPECT_EQ(pay_titles, (std::vector<std::string>{std::string(c.title, std::strlen(c.title) + 1)}));
+            EXPECT_EQ(player->action[0], plan_undecided);
+        } else {
+            EXPECT_TRUE(pay_titles.empty());
+            EXPECT_EQ(player->action[0], plan_attack);
+        }
+        // The blow's action goes with the monster it was aimed at.
+        while (list_count(turn->children) > 0) tas_kill(static_cast<tas_task*>(list_get(turn->children, 0)));
+        list_remove_item(chara_list, m);
+        chara_free(m);
+    }
+    shop_setup_clear();
 }
 
 // ---- through the turn controller ----
