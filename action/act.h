@@ -146,7 +146,8 @@ void eff_show_enemy_panel(tas_task* task, const chara* attacker, const chara* ta
 void eff_reply(tas_task* t, const eff_blob* b);
 
 // Tests: called with every effect start, before anything is decided.
-extern void (*eff_start_trace)(const tas_class* effect, const chara* attacker, const chara* target, int reply);
+extern void (*eff_start_trace)(const tas_class* effect, const chara* attacker, const chara* target, const floor_object* extra,
+                        int reply, int p1, int p2);
 
 // ---- tables ----
 

@@ -20,7 +20,8 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 
-void (*eff_start_trace)(const tas_class* effect, const chara* attacker, const chara* target, int reply) = nullptr;
+void (*eff_start_trace)(const tas_class* effect, const chara* attacker, const chara* target, const floor_object* extra,
+                        int reply, int p1, int p2) = nullptr;
 
 const char* const barrier_exempt_names[barrier_exempt_count] = {
     "tas_exe_eff_bigfire",
@@ -165,7 +166,7 @@ void act_shoot_arrow_start(tas_task* parent, floor_object* arrow, chara* shooter
 
 void eff_start(tas_task* parent, const tas_class* effect, chara* attacker, chara* target, floor_object* extra,
                int reply, int p1, int p2) {
-    if (eff_start_trace) eff_start_trace(effect, attacker, target, reply);
+    if (eff_start_trace) eff_start_trace(effect, attacker, target, extra, reply, p1, p2);
     // No effect at all (a table row without one) answers as a finished effect.
     if (!target || target->dead || !effect) {
         tas_send(nullptr, parent, reply, nullptr, 0);

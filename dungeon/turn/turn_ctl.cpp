@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "action/act.h"
 #include "data/ability_def.h"
 #include "data/task_registry.h"
 #include "dungeon/turn/room_entry.h"
@@ -56,6 +57,10 @@ const tas_class* turn_stage_class(const char* name) {
     if (const tas_class* c = turn_stage_substitute_of(name)) return c;
     if (const tas_class* c = tas_class_by_name(name)) return c;
     return turn_standin_class(name);
+}
+
+void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply) {
+    eff_start(parent, turn_stage_class(effect_class), nullptr, target, nullptr, reply, 0, 0);
 }
 
 tas_task* turn_stage_create(tas_task* parent, const char* name, int state, const void* blob, int length) {

@@ -51,10 +51,6 @@ void turn_end();
 void player_attack_or_talk(tas_task* task);
 // The one effect of a split or level-up check on a character: the action
 // framework's effect start (no attacker, no extra, parameters 0); a dead
-// target gets the reply at once with no sender.
+// target gets the reply at once with no sender. The class is found as a
+// stage is (a test's substitute first).
 void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply);
-// The blob of the stand-in effects (and of a test's substitutes for them).
-struct check_effect_blob {
-    chara* target;
-    int reply;
-};

@@ -13,6 +13,8 @@
 #include "dungeon/turn/dungeon_ctl.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/world/item_abilities.h"
 #include "dungeon/floorgen/new_game.h"
 #include "dungeon/world/run_tables.h"
 #include "dungeon/turn/turn_ctl.h"
@@ -23,9 +25,22 @@
 #include "engine/settings.h"
 #include "screen/log_window.h"
 
-// ---- functions of the damage rules, the turn's end and the moves ----
+// ---- item rules ----
 
-__attribute__((weak)) void gain_experience() {}
+// Until the recipes are in, a ring's slots are only packed and trimmed, as
+// after a change that no recipe takes up.
+void item_apply_recipes(floor_object* ring) {
+    item_instance* it = object_item(ring);
+    if (!it) return;
+    int to = 0;
+    for (int s = 0; s < item_slot_max; ++s) {
+        if (it->slots[s] != ab_none) it->slots[to++] = it->slots[s];
+    }
+    for (int s = to; s < item_slot_max; ++s) it->slots[s] = ab_none;
+    for (int s = it->slot_count < 0 ? 0 : it->slot_count; s < item_slot_max; ++s) it->slots[s] = ab_none;
+}
+
+// ---- functions of the turn's end and the moves ----
 
 // The upkeep's bookkeeping that the run itself needs: plans and flags reset,
 // the dead taken off the floor, a dead player handed to the game over, the
@@ -58,39 +73,6 @@ __attribute__((weak)) void turn_end() {
     mark_seen();
 }
 
-namespace {
-
-// ---- stand-in effect of the two checks ----
-
-void check_effect_create(tas_task* t) {
-    const check_effect_blob* b = tas_rec<check_effect_blob>(t);
-    tas_send(t, t->parent, b->reply, nullptr, 0);
-}
-
-const tas_class standin_split = {kind_work, check_effect_create, nullptr, nullptr, nullptr,
-                                 "standin_tas_exe_eff_bunretu_difcolor", sizeof(check_effect_blob)};
-const tas_class standin_level_up = {kind_work, check_effect_create, nullptr, nullptr, nullptr,
-                                    "standin_tas_exe_eff_level_up1", sizeof(check_effect_blob)};
-
-}  // namespace
-
-__attribute__((weak)) void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply) {
-    if (!target || target->dead) {
-        tas_send(nullptr, parent, reply, nullptr, 0);
-        return;
-    }
-    check_effect_blob b{target, reply};
-    // The real effects take the action framework's blob, made by its own
-    // starter: until that starter is in, the stand-ins run.
-    const tas_class* cls = turn_stage_substitute_of(effect_class);
-    for (const char* name : {"tas_exe_eff_bunretu_difcolor", "tas_exe_eff_level_up1"})
-        if (!cls && std::strcmp(effect_class, name) == 0) cls = turn_standin_class(name);
-    if (!cls) {
-        tas_send(nullptr, parent, reply, nullptr, 0);
-        return;
-    }
-    tas_create(parent, cls, tas_state_active, &b, sizeof b);
-}
 
 // Until the mid-game save's code is in, a continued game is a fresh one that
 // starts as a loaded game does: with the floor intro and no monster turn.
@@ -153,8 +135,6 @@ const tas_class standins[] = {
 
 const tas_class* turn_standin_class(const char* name) {
     if (!name) return nullptr;
-    if (std::strcmp(name, "tas_exe_eff_bunretu_difcolor") == 0) return &standin_split;
-    if (std::strcmp(name, "tas_exe_eff_level_up1") == 0) return &standin_level_up;
     for (const tas_class& c : standins)
         if (std::strcmp(c.name, name) == 0) return &c;
     return nullptr;

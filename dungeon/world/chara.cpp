@@ -167,12 +167,13 @@ void player_init_type() {
     chara_recompute(c);
 }
 
-namespace {
-
-bool colourless_species(int s) {
-    return s == 0 || (s >= 112 && s <= 114) || (s >= 146 && s <= 162) || (s >= 164 && s <= 166) || s == 168 ||
-           s == 171 || (s >= 174 && s <= 181);
+bool monster_species_coloured(int s) {
+    const bool colourless = s == 0 || (s >= 112 && s <= 114) || (s >= 146 && s <= 162) || (s >= 164 && s <= 166) ||
+                            s == 168 || s == 171 || (s >= 174 && s <= 181);
+    return !colourless;
 }
+
+namespace {
 
 int fixed_colour(int s) {
     switch (s) {
@@ -197,7 +198,7 @@ chara* monster_new(int species) {
     m->items = list_new_default();
     c->target = nullptr;
 
-    if (colourless_species(species)) c->colour = colour_none;
+    if (!monster_species_coloured(species)) c->colour = colour_none;
     else if (fixed_colour(species) >= 0) c->colour = fixed_colour(species);
     else c->colour = rnd(1, 3);
     chara_pick_sprite(c);
@@ -379,7 +380,11 @@ void chara_set_colour(chara* c, int colour) {
 void chara_pick_sprite(chara* c) {
     const monster_def* def = chara_species(c);
     if (!def) return;
-    c->anim = def->anim + (c->colour > 0 ? c->colour - 1 : 0);
+    // A species drawn in one colour has only its first row: a coloured
+    // monster that changed into it shows that row, not another species'.
+    const int shade = c->colour > 0 && monster_species_coloured(def->id) ? c->colour - 1 : 0;
+    c->anim = def->anim + shade;
+    if (c->anim < 0 || c->anim >= anim_row_count) c->anim = def->anim;
     int n = anim_frame_count(c->anim);
     if (n > 9) n = 9;
     uint32_t now = plat::ticks_ms();
@@ -429,6 +434,11 @@ void chara_free(chara* c) {
         if (p->kills) list_free(p->kills);
         delete p;
     } else if (monster_ext* m = chara_mext(c)) {
+        // A kill not yet counted must not outlive its monster in the book.
+        if (player_ext* pe = chara_pext(player); pe && pe->kills) {
+            while (list_remove_item(pe->kills, c)) {
+            }
+        }
         if (m->items) {
             for (int i = 0; i < list_count(m->items); ++i) {
                 floor_object* o = static_cast<floor_object*>(list_get(m->items, i));

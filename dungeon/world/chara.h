@@ -164,3 +164,6 @@ void chara_free(chara* c);
 const monster_def* chara_species(const chara* c);
 bool chara_is_mimicable_skill(int skill);
 bool ability_seal_exempt(int ability);
+// Species that come in the three colours (a row of pictures per colour);
+// the others are drawn in one colour only.
+bool monster_species_coloured(int species);

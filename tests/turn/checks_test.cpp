@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "action/act.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
@@ -57,12 +58,12 @@ const tas_class fake_bomb = {kind_work, bomb_create, bomb_update, nullptr, nullp
 // ---- the split and level-up effects: note the target, reply at once ----
 std::vector<chara*> effect_targets;
 void effect_create(tas_task* t) {
-    const check_effect_blob* b = tas_rec<check_effect_blob>(t);
+    const eff_blob* b = tas_rec<eff_blob>(t);
     effect_targets.push_back(b->target);
     tas_send(t, t->parent, b->reply, nullptr, 0);
 }
 const tas_class fake_effect = {kind_work, effect_create, nullptr, nullptr, nullptr, "fake_effect",
-                               sizeof(check_effect_blob)};
+                               sizeof(eff_blob)};
 
 class Checks : public ::testing::Test {
 protected:
