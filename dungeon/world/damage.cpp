@@ -186,7 +186,7 @@ void chara_die(chara* c) {
         c->hp = c->max_hp;
         item_remove_equipped_ability(ab_revive);
         log_name_line(c, "は倒れそうになったが、指輪の力で復活した。");
-        se_play(20);
+        se_play(se_break);
     }
 }
 

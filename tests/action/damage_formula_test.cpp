@@ -13,6 +13,7 @@
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 
@@ -333,7 +334,7 @@ TEST(DamageFormula, EveryCaseInEveryRulesVersionWithExactlyOneDraw) {
             fighter d(c.defender_player, c.defender_species);
             if (c.attacker_player && c.defender_player) d.c->x = a.c->x;  // one and the same player
             c.set(a.c, d.c);
-            rules_version = version;
+            current_run.rules_version = version;
             const int before = c.before[version];
             const int bonus = reference_bonus(++seed, before / 5);
             plat::mt_seed(seed);
@@ -343,7 +344,7 @@ TEST(DamageFormula, EveryCaseInEveryRulesVersionWithExactlyOneDraw) {
             EXPECT_EQ(got, apply(c.then, before + bonus));
         }
     }
-    rules_version = 2;
+    current_run.rules_version = 2;
 }
 
 TEST(DamageFormula, UnknownKindsAndVersionsOutsideTheRange) {
@@ -366,13 +367,13 @@ TEST(DamageFormula, UnknownKindsAndVersionsOutsideTheRange) {
     a.c->dexterity = 65;
     for (auto [version, base] : {std::pair{-3, 66}, {7, 94}, {1, 94}}) {
         SCOPED_TRACE(version);
-        rules_version = version;
+        current_run.rules_version = version;
         plat::mt_seed(9);
         const int bonus = reference_bonus(9, base / 5);
         plat::mt_seed(9);
         EXPECT_EQ(calc_damage(a.c, d.c, dmg_fire2), base + bonus);
     }
-    rules_version = 2;
+    current_run.rules_version = 2;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "platform/platform.h"
@@ -57,7 +58,7 @@ void ActionWorld::SetUp() {
     world = this;
     tas_init_lists();
     plat::mt_seed(1234);
-    rules_version = 2;
+    current_run = run_state{};
     frame_step = 1;
     floor_no = 3;
     for (auto& k : kill_count) k = 0;
