@@ -434,11 +434,6 @@ void chara_free(chara* c) {
         if (p->kills) list_free(p->kills);
         delete p;
     } else if (monster_ext* m = chara_mext(c)) {
-        // A kill not yet counted must not outlive its monster in the book.
-        if (player_ext* pe = chara_pext(player); pe && pe->kills) {
-            while (list_remove_item(pe->kills, c)) {
-            }
-        }
         if (m->items) {
             for (int i = 0; i < list_count(m->items); ++i) {
                 floor_object* o = static_cast<floor_object*>(list_get(m->items, i));
