@@ -16,8 +16,8 @@
 
 namespace {
 
-const char help_search_on[] = "現在の状態：罠探索モード?@0腹減り速度は速くなるが、罠にはかからない。";
-const char help_search_off[] = "現在の状態：通常モード?@0腹減り速度は通常だが、罠を踏むと罠にかかる場合がある。";
+const char help_search_on[] = "現在の状態：罠探索モード?@0腹減り速度は速くなるが、?罠にはかからない。";
+const char help_search_off[] = "現在の状態：通常モード?@0腹減り速度は通常だが、?罠を踏むと罠にかかる場合がある。";
 
 menu_entry entries[menu_entry_count] = {
     {"tas_ctr_trapmode", help_search_off},

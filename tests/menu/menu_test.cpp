@@ -166,7 +166,7 @@ TEST_F(Menu, TrapModeTogglesAndClosesTheMenu) {
     pe->trap_search = 1;
     menu_window_text(text, sizeof text);
     EXPECT_EQ(std::strncmp(text, "罠探索", std::strlen("罠探索")), 0);
-    EXPECT_STREQ(menu_entry_at(0).help, "現在の状態：罠探索モード?@0腹減り速度は速くなるが、罠にはかからない。");
+    EXPECT_STREQ(menu_entry_at(0).help, "現在の状態：罠探索モード?@0腹減り速度は速くなるが、?罠にはかからない。");
     pe->trap_search = 0;
     menu_window_text(text, sizeof text);
     EXPECT_EQ(std::strncmp(text, "罠通常", std::strlen("罠通常")), 0);
