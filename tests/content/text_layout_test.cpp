@@ -23,9 +23,10 @@
 #include "data/item_def.h"
 #include "data/job_def.h"
 #include "data/monster_def.h"
+#include "data/skill_def.h"
 #include "data/trap_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/menu.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/commands/menu.h"
 #include "screen/markup.h"
 
 namespace {
@@ -163,11 +164,12 @@ std::u32string visible(const char* from, const char* to) {
             out += to_utf32(plain), plain.clear();
             out += U'■';
             p += p + 1 < to && p[1] ? 2 : 1;
-        } else if ((c >= 0x81 && c <= 0x9F) || c >= 0xE0 || (c >= 'A' && c <= 'z')) {
+        } else if (std::strchr("0123456789 ()+-=[]", c)) {
+            plain += *p++;  // the renderer's half-width characters
+        } else {
+            // every other byte begins a pair, ASCII letters too
             if (p + 1 < to && p[1]) plain.append(p, 2);
             p += 2;
-        } else {
-            plain += *p++;
         }
     }
     return out + to_utf32(plain);
@@ -362,6 +364,21 @@ TEST(TextLayout, JobAndMenuHelp) {
     }
     chara_free(player);
     player = saved;
+    expect_well_laid(texts);
+}
+
+// The skill picker's help line shows the skill's text; for ものまね its own
+// text, a break, and the text of the skill it would copy.
+TEST(TextLayout, SkillHelp) {
+    std::vector<shipped_text> texts;
+    for (int k = 0; k < skill_count; ++k) {
+        const skill_def& s = skill_def_table[k];
+        texts.push_back({"skill " + std::to_string(k), s.description ? s.description : "", help_line});
+    }
+    const char* mimic = skill_def_table[skill_mimic].description;
+    for (int k : mimicable_skills)
+        texts.push_back({"the mimic of skill " + std::to_string(k),
+                         std::string(mimic) + "?" + skill_def_table[k].description, help_line});
     expect_well_laid(texts);
 }
 
