@@ -67,6 +67,9 @@ void status_update(tas_task* t) {
     if (!pe) return;
     const chara* p = player;
 
+    // The panel picture stands two pixels down; nothing of the map may show
+    // in the rows above it.
+    plat::draw_box(0, 0, 640, 2, plat::rgb(0, 0, 0), true);
     put(0, 2, graphic_status_back);
     draw_three(p->hp, 55, 6);
     draw_three(p->mp, 55, 25);

@@ -113,6 +113,24 @@ TEST_F(StatusBar, FiguresAndBars) {
     EXPECT_TRUE(pixel_near(s, 596, 78, item_cell_colour(2)));
 }
 
+// The panel picture stands two pixels down: the bar blacks out the two rows
+// above it, so no strip of the map shows at the top of the screen.
+void white_map_update(tas_task*) { plat::draw_box(0, 0, 640, 480, plat::rgb(255, 255, 255), true); }
+// Stands in for the map: kind 6 draws after the clearing task and before the bar.
+const tas_class white_map = {6, nullptr, white_map_update, nullptr, nullptr, "view_test_white_map"};
+
+TEST_F(StatusBar, NothingOfTheMapShowsAboveThePanel) {
+    tas_task* map = tas_create(nullptr, &white_map, tas_state_active, nullptr, 0);
+    frame();
+    frame();
+    const yptest::Shot s = shot();
+    EXPECT_TRUE(pixel_near(s, 320, 300, 0xFFFFFF));  // the stand-in map is drawn
+    for (int x = 0; x < 640; x += 7)
+        for (int y = 0; y < 2; ++y) EXPECT_TRUE(pixel_near(s, x, y, 0x000000)) << x << ", " << y;
+    EXPECT_TRUE(pixel_near(s, 320, 3, status_back_colour));
+    tas_kill(map);
+}
+
 TEST_F(StatusBar, EmptyValuesTrapSearchAndTheJoblessDungeon) {
     player->hp = 0;
     player->mp = 0;

@@ -61,18 +61,46 @@ void window_sheet(const picture_row& r, canvas& c) {
     window_back(c, 0, r.cell_h, r.cell_w, r.cell_h);
 }
 
-// Cursor sheets: outlines only (the cursor is drawn over the text).
+// Cursor sheets. A cursor is drawn over the text it marks, and the windows
+// put it on exactly the text's cells: a 32-pixel row of 32-pixel glyphs.
+// Their ink never reaches a cell's top row, nor the two outer columns of its
+// bottom row, and only a few symbols touch its outer columns; so a cursor is
+// a bracket on the cell's very edge: the whole top row, both outer columns,
+// and the two outer pixels of the bottom row at each end. Everything inside
+// stays see-through; the colour says still or lively.
+void edge_frame(canvas& c, int y, int w, int h, rgba top, rgba bottom) {
+    for (int i = 1; i < w - 1; ++i) {
+        double t = double(i) / (w - 1);
+        double glint = 1.0 + 0.35 * std::exp(-std::pow((t - 0.18) * 9.0, 2));  // a highlight near the left
+        c.at(i, y) = shade(top, glint);
+    }
+    for (int j = 1; j < h; ++j) {
+        rgba side = mix(top, bottom, double(j) / (h - 1));
+        c.at(0, y + j) = side;
+        c.at(w - 1, y + j) = side;
+    }
+    c.at(1, y + h - 1) = bottom;
+    c.at(w - 2, y + h - 1) = bottom;
+}
+
 void cursor_sheet(const picture_row& r, canvas& c) {
-    int w = r.cell_w, h = r.cell_h;
-    c.round_rect(1, 1, w - 2, h - 2, 5, col(150, 150, 170));
-    for (int j = 3; j < h - 3; ++j)
-        for (int i = 3; i < w - 3; ++i) c.at(i, j) = rgba{};
-    c.round_rect(0, h, w, h, 6, col(255, 240, 120));
-    c.round_rect(2, h + 2, w - 4, h - 4, 5, col(255, 160, 40));
-    for (int j = h + 4; j < 2 * h - 4; ++j)
-        for (int i = 4; i < w - 4; ++i) c.at(i, j) = rgba{};
-    // small pointer at the left end of the lively cursor
-    c.polygon({5, h + 9.0, 13, h + 16.0, 5, h + 23.0}, col(255, 240, 120));
+    const int w = r.cell_w, h = r.cell_h;
+    edge_frame(c, 0, w, h, col(190, 200, 230), col(110, 120, 160));  // still
+    edge_frame(c, h, w, h, col(255, 236, 130), col(255, 150, 40));   // lively
+}
+
+// The settings marks: cell 0 shows the value that is set, cell 1 is the
+// cursor. The mark overlines its option and hangs a little down at both
+// ends, so the cursor's frame over it still tells the two apart.
+void settings_mark_sheet(const picture_row& r, canvas& c) {
+    const int w = r.cell_w, h = r.cell_h;
+    const rgba mark = col(120, 210, 255), deep = col(60, 130, 230);
+    for (int i = 1; i < w - 1; ++i) c.at(i, 0) = mix(mark, deep, std::fabs(double(i) / (w - 1) - 0.5) * 2);
+    for (int j = 1; j < h / 2; ++j) {
+        c.at(0, j) = mix(mark, deep, double(j) / (h / 2));
+        c.at(w - 1, j) = c.at(0, j);
+    }
+    edge_frame(c, h, w, h, col(255, 236, 130), col(255, 150, 40));
 }
 
 rgba theme_colour(int ts, int terrain) {
@@ -339,11 +367,23 @@ void paint_status_icon(canvas& c, int k) {
         {"・", 0, 0},    {"能", 180, .3}, {"ス", 200, .3}, {"物", 35, .6},  {"魔", 250, .7}, {"力", 10, .7},
         {"溜", 40, .8},  {"魔", 250, .2}, {"力", 10, .2},  {"魔", 270, .5}, {"物", 30, .5}, {"光", 60, .4},
         {"Ｍ", 200, .7}, {"連", 140, .6}, {"無", 50, .9},  {"3", 0, .9},    {"2", 20, .9},  {"1", 40, .9},
-        {"速", 170, .8}, {"反", 300, .7}, {"A", 0, 0},     {"B", 0, 0},     {"C", 0, 0},    {"D", 0, 0},
+        {"速", 170, .8}, {"反", 300, .7}, {"", 0, 0},      {"", 0, 0},      {"", 0, 0},     {"", 0, 0},
         {"王", 45, .9},  {"死", 270, .3},
     };
     const ic& i = icons[k];
-    rgba b = k >= 26 && k <= 29 ? hsv(k * 60, 0.5, 0.7) : hsv(i.hue, i.sat, i.sat < 0.35 ? 0.5 : 0.8);
+    if (k >= 26 && k <= 29) {
+        // The item-name marks sit over the lower half of the list's first
+        // cell, where a cursor's left side and bottom corners run: they keep
+        // their left column and bottom row clear.
+        static const char* const sign[4] = {"Ｅ", "呪", "予", "臭"};
+        static const int hue[4] = {45, 285, 200, 100};
+        c.round_rect(1, 0, 15, 15, 4, ink);
+        c.round_rect(2, 1, 13, 13, 3, hsv(hue[k - 26], 0.75, 0.8));
+        text_outlined(c, 9, 1, sign[k - 26], 11, white, ink, true);
+        for (int j = 0; j < 16; ++j) c.at(0, j) = rgba{}, c.at(j, 15) = rgba{};
+        return;
+    }
+    rgba b = hsv(i.hue, i.sat, i.sat < 0.35 ? 0.5 : 0.8);
     c.round_rect(0, 0, 16, 16, 4, ink);
     c.round_rect(1, 1, 14, 14, 3, b);
     if (k == 13 || k == 14) c.polygon({4, 10, 12, 10, 8, 14}, white);  // down marks
@@ -549,8 +589,18 @@ std::map<std::string, painter> painters() {
     std::map<std::string, painter> p;
 
     p["cg/num.tga"] = [](const picture_row& r, canvas& c) {
-        cell_each(r, c, [](int k, canvas& cell) {
-            static const rgba row_colour[4] = {col(250, 250, 240), col(255, 110, 100), col(110, 160, 255), col(255, 225, 80)};
+        static const rgba row_colour[4] = {col(250, 250, 240), col(255, 110, 100), col(110, 160, 255), col(255, 225, 80)};
+        // A word set once across a pair of cells and cut in two, so its letters
+        // keep their spacing across the cut.
+        auto word_pair = [](const char* word, rgba fg) {
+            canvas pair(32, 16);
+            text_outlined(pair, 16, 3, word, 11, fg, ink, true);
+            canvas halves[2] = {canvas(16, 16), canvas(16, 16)};
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 32; ++x) halves[x / 16].at(x % 16, y) = pair.at(x, y);
+            return std::vector<canvas>{halves[0], halves[1]};
+        };
+        cell_each(r, c, [&](int k, canvas& cell) {
             auto digit = [&](const std::string& s, rgba fg) { text_outlined(cell, 8, 1, s, 15, fg, ink, true); };
             if (k < 10) digit(std::to_string(k), col(120, 255, 140));
             else if (k < 20) digit(std::to_string(k - 10), col(255, 240, 200));
@@ -558,18 +608,19 @@ std::map<std::string, painter> painters() {
             else if (k < 72) {
                 int c_ = (k - 24) / 12, n = (k - 24) % 12;
                 if (n < 10) digit(std::to_string(n), row_colour[c_]);
-                else text_outlined(cell, n == 10 ? 9 : 5, 3, n == 10 ? "EX" : "P", 11, row_colour[c_], ink, true);
+                else cell = word_pair("EXP", row_colour[c_])[n - 10];
             } else if (k < 80) {
-                int c_ = (k - 72) / 2;
-                text_outlined(cell, k % 2 ? 5 : 9, 3, k % 2 ? "P" : "EX", 11, row_colour[c_], ink, true);
+                cell = word_pair("EXP", row_colour[(k - 72) / 2])[k % 2];
             } else if (k < 82) {
-                // "GOLD" across the two cells, in the size of the "EXP" beside it
-                text_outlined(cell, 8, 3, k == 80 ? "GO" : "LD", 11, col(250, 215, 80), ink, true);
+                cell = word_pair("GOLD", col(250, 215, 80))[k - 80];
             } else digit(k == 82 ? "+" : "-", col(250, 250, 240));
         });
     };
     p["cg/status2.tga"] = [](const picture_row&, canvas& c) {
-        c.round_rect(2, 0, 636, 44, 8, col(16, 18, 40));
+        // Drawn at (0, 2) under a black top edge: the panel runs the whole
+        // width and is square at the top, so no map shows above or beside it.
+        c.round_rect(0, 0, 640, 44, 8, col(16, 18, 40));
+        c.rect(0, 0, 640, 12, col(16, 18, 40));
         c.round_rect(4, 2, 632, 40, 7, col(34, 40, 84));
         text_outlined(c, 24, 5, "HP", 14, col(140, 255, 140), ink, true);
         text_outlined(c, 24, 24, "MP", 14, col(140, 190, 255), ink, true);
@@ -667,9 +718,10 @@ std::map<std::string, painter> painters() {
         p[f] = window_sheet;
     for (const char* f : {"cg/item_mes_cursor.bmp", "cg/action_mes_cursor.bmp", "cg/menu_mes_cursor.bmp",
                           "cg/yesno_mes_cursor.bmp", "cg/arrow_mes_cursor.bmp", "cg/ring_mes_cursor.bmp",
-                          "cg/jobchange_mes_cursor.bmp", "cg/system_mes_cursor0.bmp", "cg/system_mes_cursor1.bmp",
-                          "cg/system_mes_cursor2.bmp", "cg/replay_menu_cursor.bmp"})
+                          "cg/jobchange_mes_cursor.bmp", "cg/replay_menu_cursor.bmp"})
         p[f] = cursor_sheet;
+    for (const char* f : {"cg/system_mes_cursor0.bmp", "cg/system_mes_cursor1.bmp", "cg/system_mes_cursor2.bmp"})
+        p[f] = settings_mark_sheet;
     p["cg/action_mes_window.bmp"] = [](const picture_row&, canvas& c) {
         // cells 0-2: frame top, middle, bottom; 3-5: background top, middle, bottom
         canvas frame(128, 96), back(128, 96);
