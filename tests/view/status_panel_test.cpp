@@ -116,8 +116,8 @@ TEST_F(StatusBar, FiguresAndBars) {
 // The panel picture stands two pixels down: the bar blacks out the two rows
 // above it, so no strip of the map shows at the top of the screen.
 void white_map_update(tas_task*) { plat::draw_box(0, 0, 640, 480, plat::rgb(255, 255, 255), true); }
-// Stands in for the map: kind 6 draws after the clearing task and before the bar.
-const tas_class white_map = {6, nullptr, white_map_update, nullptr, nullptr, "view_test_white_map"};
+// Stands in for the map, drawn after the clearing task and before the bar.
+const tas_class white_map = {kind_backdrop, nullptr, white_map_update, nullptr, nullptr, "view_test_white_map"};
 
 TEST_F(StatusBar, NothingOfTheMapShowsAboveThePanel) {
     tas_task* map = tas_create(nullptr, &white_map, tas_state_active, nullptr, 0);
