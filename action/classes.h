@@ -29,3 +29,7 @@ extern const tas_class tas_exe_eff_recovery2;
 extern const tas_class tas_exe_act_itemthrow;
 extern const tas_class tas_exe_act_kantu_itemthrow;
 extern const tas_class tas_exe_act_firearrow_itemthrow;
+
+// ---- named by the turn's split and level-up checks ----
+extern const tas_class tas_exe_eff_bunretu_difcolor;
+extern const tas_class tas_exe_eff_level_up1;

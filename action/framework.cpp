@@ -7,6 +7,7 @@
 #include "action/standins.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
+#include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
@@ -131,7 +132,7 @@ namespace {
 
 const tas_class* item_use_effect(const floor_object* o) {
     const item_instance* it = object_item(o);
-    return it && it->def && it->def->effect_class ? tas_class_by_name(it->def->effect_class) : nullptr;
+    return it && it->def ? item_effect_class(it->def->id) : nullptr;
 }
 
 int flight_range(const chara* c) { return (c ? c->ability[ab_range_up] : 0) * 8 + 8; }

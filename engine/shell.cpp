@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "data/dungeon_def.h"
+#include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/fx.h"
@@ -17,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/replay_log.h"
+#include "frontend/standins.h"
 #include "platform/platform.h"
 
 tas_task* root_task = nullptr;
@@ -88,6 +90,8 @@ tas_task* start_scene(tas_task* root, const tas_class* cls, int state, const voi
 
 void root_create(tas_task* t) {
     root_task = t;
+    // A table that names a class nobody built stops the program here.
+    class_columns_resolve_or_die();
     std::time_t now = std::time(nullptr);
     plat::mt_seed(static_cast<uint32_t>(now));
     cosmetic_seed(static_cast<unsigned>(now));

@@ -18,10 +18,8 @@ extern const tas_class tas_scr_flagclear;  // kind 15: clears fast_move_flag (ma
 // The scenes the root starts; each is defined by its own screen.
 extern const tas_class tas_ctr_title;
 extern const tas_class tas_ctr_dungeon;
-extern const tas_class tas_ctr_putscore_control;
-extern const tas_class tas_ctr_putscoreall_gameend_control;
-extern const tas_class tas_ctr_replaysave_control;
-extern const tas_class tas_ctr_ivent_control;
+// The score sheet, the high-score insert, the replay save and the event
+// player are frontend/standins.h until they are built.
 
 extern tas_task* root_task;  // while the program runs
 

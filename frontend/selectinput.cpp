@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "action/act.h"
 #include "data/task_registry.h"
+#include "dungeon/commands/input.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"
@@ -10,26 +12,16 @@
 
 namespace {
 
-// The key input task and the wait of the action framework are found by name:
-// they are built with the dungeon's input and the actions.
-const tas_class* key_input_class() { return tas_class_by_name("tas_exe_keyinput"); }
-const tas_class* wait_class() { return tas_class_by_name("tas_exe_etc_wait"); }
+// The key input is the dungeon's own, so that list screens are recorded
+// into a replay and read back from it like every other key of a run.
+tas_task* key_child(tas_task* self) { return tas_find_child(self, &tas_exe_keyinput); }
 
-tas_task* key_child(tas_task* self) {
-    const tas_class* k = key_input_class();
-    return k ? tas_find_child(self, k) : nullptr;
-}
-
-void selectinput_create(tas_task* t) {
-    if (const tas_class* k = key_input_class()) tas_create(t, k, tas_state_active, nullptr, 0);
-}
+void selectinput_create(tas_task* t) { tas_create(t, &tas_exe_keyinput, tas_state_active, nullptr, 0); }
 
 void decide(tas_task* self) {
-    const tas_class* w = wait_class();
-    if (current_run.replay_state == 1 && !current_run.replay_fast && w) {
+    if (current_run.replay_state == 1 && !current_run.replay_fast) {
         if (tas_task* k = key_child(self)) tas_pause(k);
-        int blob[2] = {playback_decide_delay, msg_key_decide_delayed};
-        tas_create(self, w, tas_state_active, blob, sizeof blob);
+        wait_start(self, playback_decide_delay, msg_key_decide_delayed);
         return;
     }
     tas_send(self, self->parent, msg_ui_ok, nullptr, 0);

@@ -8,6 +8,7 @@
 #include "data/anim_table.h"
 #include "data/dungeon_def.h"
 #include "data/task_registry.h"
+#include "dungeon/standins.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
@@ -18,21 +19,13 @@
 #include "engine/sound.h"
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
+#include "frontend/standins.h"
 #include "platform/platform.h"
-
-// The mid-game save's two summary lines; 0 when the save is readable. Built
-// with the save itself; until then no save counts as readable.
-int nowdata_read_summary(char* line1, char* line2) __attribute__((weak));
 
 namespace {
 
 constexpr const char* nowdata_path = "nowdata.dat";
 constexpr int grey = 140;
-
-// Screens the title and the dungeon select open; each is found by its name,
-// as it is built with its own part of the front end. Choosing one that is
-// not there yet only sounds the refusal.
-const tas_class* screen_class(const char* name) { return tas_class_by_name(name); }
 
 struct chara_pictures {
     const char* portrait;
@@ -77,7 +70,7 @@ void title_create(tas_task* t) {
     d->cursor = title_story;
     if (FILE* f = std::fopen(nowdata_path, "rb")) {
         std::fclose(f);
-        if (nowdata_read_summary && nowdata_read_summary(d->summary1, d->summary2) == 0) {
+        if (nowdata_read_summary(d->summary1, d->summary2) == 0) {
             d->cursor = title_continue;
             d->save_exists = 1;
         }
@@ -101,25 +94,15 @@ void title_open(tas_task* t, title_data* d) {
         break;
     case title_replay:
     case title_settings: {
-        const tas_class* c =
-            screen_class(d->cursor == title_replay ? "tas_ctr_replayload_control" : "tas_ctr_systemsetting");
-        if (!c) {
-            se_play(se_refuse);
-            break;
-        }
+        const tas_class* c = d->cursor == title_replay ? &tas_ctr_replayload_control : &tas_ctr_systemsetting;
         // Only the input pauses: the title stays drawn beneath.
         tas_pause(d->select_input);
         tas_create(t, c, tas_state_active, nullptr, 0);
         break;
     }
     case title_database: {
-        const tas_class* c = screen_class("tas_ctr_database_control");
-        if (!c) {
-            se_play(se_refuse);
-            break;
-        }
         tas_pause(t);
-        tas_create(t, c, tas_state_active, nullptr, 0);
+        tas_create(t, &tas_ctr_database_control, tas_state_active, nullptr, 0);
         break;
     }
     default:
@@ -226,11 +209,9 @@ void extra_select_message(tas_msg* m) {
         dir_blob(m, &dx, &dy);
         d->dungeon_cursor = dungeon_cursor_move(d->dungeon_cursor, dy, m->type == msg_ui_dir_repeat, d->mode);
         if (m->type == msg_ui_dir && dx == -1) {
-            if (const tas_class* c = screen_class("tas_ctr_putscoreall_title_control")) {
-                int dungeon = d->dungeon_cursor + 7 * d->mode;
-                tas_pause(t);
-                tas_create(t, c, tas_state_active, &dungeon, sizeof dungeon);
-            }
+            int dungeon = d->dungeon_cursor + 7 * d->mode;
+            tas_pause(t);
+            tas_create(t, &tas_ctr_putscoreall_title_control, tas_state_active, &dungeon, sizeof dungeon);
         }
         break;
     }

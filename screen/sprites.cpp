@@ -5,6 +5,7 @@
 #include "data/anim_table.h"
 #include "data/monster_def.h"
 #include "data/task_registry.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -68,7 +69,7 @@ bool monster_drawn_still(const chara* m) {
     const int kind = me && me->def ? me->def->id : -1;
     if (kind != mon_shopkeeper && kind != mon_shop_sister) return false;
     const int keeper = kind == mon_shopkeeper ? 0 : 1;
-    const bool hostile = shop_keeper_hostile ? shop_keeper_hostile(keeper) : false;
+    const bool hostile = shop_keeper_hostile(keeper);
     return !hostile;
 }
 

@@ -46,7 +46,3 @@ int chara_status_icons(const chara* c, int* out, int max);
 // not hostile.
 bool monster_drawn_still(const chara* m);
 
-// The shop's hostile flag of keeper 0 (the shopkeeper) or 1 (her sister);
-// defined with the shop. Without the shop in the build every keeper is
-// peaceful.
-bool shop_keeper_hostile(int keeper) __attribute__((weak));

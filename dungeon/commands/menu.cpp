@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "data/task_registry.h"
+#include "dungeon/commands/feet.h"
+#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "engine/messages.h"
@@ -20,15 +22,15 @@ const char help_search_on[] = "現在の状態：罠探索モード?@0腹減り�
 const char help_search_off[] = "現在の状態：通常モード?@0腹減り速度は通常だが、?罠を踏むと罠にかかる場合がある。";
 
 menu_entry entries[menu_entry_count] = {
-    {"tas_ctr_trapmode", help_search_off},
-    {"tas_ctr_under", "足元にあるアイテム・罠を使用する。"},
-    {"tas_ctr_middle_saveend", "現在の状態を記録して終了する。"},
-    {"tas_ctr_arrowselect", "所持している矢を撃つ。"},
-    {"tas_ctr_itemselectexe", "所持している道具を使用する。"},
-    {"tas_ctr_mapput", "マップのみを表示する。"},
-    {"tas_ctr_look", "カーソルの位置をよく見る。"},
-    {"tas_ctr_skillselect", "スキルを使用する。"},
-    {"tas_ctr_systemsetting", "システム設定を変更する。"},
+    {&tas_ctr_trapmode, help_search_off},
+    {&tas_ctr_under, "足元にあるアイテム・罠を使用する。"},
+    {&tas_ctr_middle_saveend, "現在の状態を記録して終了する。"},
+    {&tas_ctr_arrowselect, "所持している矢を撃つ。"},
+    {&tas_ctr_itemselectexe, "所持している道具を使用する。"},
+    {&tas_ctr_mapput, "マップのみを表示する。"},
+    {&tas_ctr_look, "カーソルの位置をよく見る。"},
+    {&tas_ctr_skillselect, "スキルを使用する。"},
+    {&tas_ctr_systemsetting, "システム設定を変更する。"},
 };
 
 void refresh_trap_help() {
@@ -58,15 +60,8 @@ void menu_message(tas_msg* m) {
     switch (m->type) {
     case msg_ui_ok: {
         if (current_run.help_on) log_clear();
-        const tas_class* cls = tas_class_by_name(entries[r->cursor].class_name);
-        if (!cls) {
-            // That screen is not in the game yet: the menu closes with no turn used.
-            se_play(se_refuse);
-            tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
-            break;
-        }
         tas_pause(t);
-        tas_create(t, cls, tas_state_active, nullptr, 0);
+        tas_create(t, entries[r->cursor].screen, tas_state_active, nullptr, 0);
         break;
     }
     case msg_ui_cancel:

@@ -13,7 +13,7 @@ extern const tas_class tas_ctr_mapput;
 
 constexpr int menu_entry_count = 9;
 struct menu_entry {
-    const char* class_name;  // started on decide
+    const tas_class* screen;  // started on decide
     const char* help;        // help line (entry 0: set from the trap mode)
 };
 // The entry table as it stands now (entry 0's help follows the trap mode).

@@ -1,5 +1,7 @@
 #include "dungeon/floorgen/floor_change.h"
 
+#include "dungeon/standins.h"
+
 #include <cstring>
 
 #include "data/ability_def.h"
@@ -26,21 +28,7 @@
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
 
-// The dungeon controller defines the real one; weak so the floor change
-// links on its own (tests build floors without a scene).
-__attribute__((weak)) tas_task* dungeon_task = nullptr;
-
-// The statuses' code defines the real one; this weak stand-in does the same
-// so the floor change links before that code is in the build.
-__attribute__((weak)) void player_clear_statuses() {
-    player_ext* pe = chara_pext(player);
-    if (!pe) return;
-    for (int k = 0; k < ab_none; ++k) {
-        pe->timed_status[k] = 0;
-        pe->barrier_status[k] = 0;
-    }
-    chara_recompute(player);
-}
+tas_task* dungeon_task = nullptr;
 
 void music_for_floor() { music_for_floor_of(current_run.dungeon_no, floor_no, last_floor); }
 

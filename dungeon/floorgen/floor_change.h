@@ -20,7 +20,6 @@ void music_for_floor();
 int arrival_mp_gain(int max_mp, int mp_regen_level);
 
 // The dungeon scene task, target of the display relay messages; the dungeon
-// controller sets it (null outside a run).
+// controller sets it (null outside a run, and while tests build floors
+// without a scene).
 extern tas_task* dungeon_task;
-// Clears the player's timed and barrier statuses (the statuses' own code).
-void player_clear_statuses();

@@ -15,7 +15,6 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 
-
 namespace {
 
 constexpr int boss_skill = 82;

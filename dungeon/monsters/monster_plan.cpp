@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "action/act.h"
 #include "data/ability_def.h"
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
@@ -9,14 +10,11 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_behaviour.h"
+#include "dungeon/standins.h"
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 
-// Built with the attack phase and the action framework; until they are in the
-// build nobody triggers a trap and waking is done here.
-bool monster_triggers_trap(chara* c) __attribute__((weak));
-void chara_wake(chara* c) __attribute__((weak));
 
 namespace {
 
@@ -201,12 +199,7 @@ void monster_think(chara* c) {
         if (player && within_one(c, player) && !c->fell_asleep) {
             const int roll = rnd(0, 2);
             if (roll != 0) {
-                if (chara_wake) {
-                    chara_wake(c);
-                } else {
-                    c->ability[ab_sleep] = 0;
-                    c->woken = 1;
-                }
+                chara_wake(c);
             }
         }
         c->action[s] = plan_wait;
@@ -304,7 +297,7 @@ void monsters_plan_turn() {
                 c->action[0] = plan_none;
             else if (c->action[0] == plan_undecided)
                 monster_think(c);
-            const bool t = monster_triggers_trap && monster_triggers_trap(c);
+            const bool t = monster_triggers_trap(c);
             c->step = 1;
             bool none = !player_fast && ((two && !fast && c->action[0] != plan_move) || c->action[0] == plan_jump || t);
             if (pe && pe->free_turn && !two && !fast) none = true;

@@ -17,17 +17,22 @@
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"
-
-// The floor change keeps a weak one of its own for building floors without
-// a scene; this is the run's.
-tas_task* dungeon_task = nullptr;
+#include "engine/shell.h"
+#include "frontend/standins.h"
+#include "screen/enemy_panel.h"
+#include "screen/log_window.h"
+#include "screen/map_view.h"
+#include "screen/overlays.h"
+#include "screen/sprites.h"
+#include "screen/standins.h"
+#include "screen/status_bar.h"
 
 result_record run_result = {};
 
-const char* const dungeon_screen_names[dungeon_screen_count] = {
-    "tas_scr_flagclear",   "tas_scr_base",          "tas_scr_status",      "tas_scr_chara_obj",
-    "tas_scr_particle_f",  "tas_scr_particle_b",    "tas_scr_enemy_status", "tas_scr_textput",
-    "tas_scr_bigmap",      "tas_scr_bigmap_point",  "tas_scr_screenred",
+const tas_class* const dungeon_screens[dungeon_screen_count] = {
+    &tas_scr_flagclear,  &tas_scr_base,         &tas_scr_status,       &tas_scr_chara_obj,
+    &tas_scr_particle_f, &tas_scr_particle_b,   &tas_scr_enemy_status, &tas_scr_textput,
+    &tas_scr_bigmap,     &tas_scr_bigmap_point, &tas_scr_screenred,
 };
 
 void result_record_fill() {
@@ -55,11 +60,9 @@ namespace {
 
 // Found as every stage is found (a test's substitute first, then the
 // registry); the screens have no stand-ins.
-const tas_class* screen_class(const char* name) { return turn_stage_class(name); }
-
-tas_task* screen_child(tas_task* dungeon, const char* name) {
-    const tas_class* c = screen_class(name);
-    return c ? tas_find_child(dungeon, c) : nullptr;
+// A test's substitute for a screen stands where the screen would.
+tas_task* screen_child(tas_task* dungeon, const tas_class* screen) {
+    return tas_find_child(dungeon, turn_stage_class(screen));
 }
 
 void free_chara(void* c) { chara_free(static_cast<chara*>(c)); }
@@ -77,8 +80,7 @@ void dungeon_create(tas_task* t) {
     } else {
         nowdata_load();
     }
-    for (const char* name : dungeon_screen_names)
-        if (const tas_class* c = screen_class(name)) tas_create(t, c, tas_state_active, nullptr, 0);
+    for (const tas_class* screen : dungeon_screens) turn_stage_create(t, screen, tas_state_active, nullptr, 0);
     if (new_game) floor_next(0);
     tas_create(t, &tas_ctr_dnormal, tas_state_active, nullptr, 0);
 }
@@ -104,11 +106,11 @@ void forward(tas_task* self, tas_task* child, const tas_msg* m) {
     if (child) tas_send(self, child, m->type, m->blob, m->length);
 }
 
-void pause_screen(tas_task* self, const char* name) {
-    if (tas_task* c = screen_child(self, name)) tas_pause(c);
+void pause_screen(tas_task* self, const tas_class* screen) {
+    if (tas_task* c = screen_child(self, screen)) tas_pause(c);
 }
-void resume_screen(tas_task* self, const char* name) {
-    if (tas_task* c = screen_child(self, name)) tas_resume(c);
+void resume_screen(tas_task* self, const tas_class* screen) {
+    if (tas_task* c = screen_child(self, screen)) tas_resume(c);
 }
 
 void dungeon_message(tas_msg* m) {
@@ -121,53 +123,53 @@ void dungeon_message(tas_msg* m) {
         tas_send(self, self->parent, msg_run_end, nullptr, 0);
         break;
     case msg_low_hp_flash: {
-        tas_task* c = screen_child(self, "tas_scr_screenred");
+        tas_task* c = screen_child(self, &tas_scr_screenred);
         if (c) tas_resume(c);
         forward(self, c, m);
         break;
     }
     case msg_enemy_panel_show:
     case msg_enemy_panel_hide: {
-        tas_task* c = screen_child(self, "tas_scr_enemy_status");
+        tas_task* c = screen_child(self, &tas_scr_enemy_status);
         if (c) tas_resume(c);
         forward(self, c, m);
         break;
     }
     case msg_log_show:
-        forward(self, screen_child(self, "tas_scr_textput"), m);
+        forward(self, screen_child(self, &tas_scr_textput), m);
         break;
     case msg_log_clear:
-        forward(self, screen_child(self, "tas_scr_textput"), m);
+        forward(self, screen_child(self, &tas_scr_textput), m);
         break;
     case msg_menu_opened:
-        pause_screen(self, "tas_scr_bigmap");
-        pause_screen(self, "tas_scr_bigmap_point");
-        pause_screen(self, "tas_scr_enemy_status");
+        pause_screen(self, &tas_scr_bigmap);
+        pause_screen(self, &tas_scr_bigmap_point);
+        pause_screen(self, &tas_scr_enemy_status);
         break;
     case msg_menu_closed:
-        resume_screen(self, "tas_scr_bigmap");
-        resume_screen(self, "tas_scr_bigmap_point");
-        resume_screen(self, "tas_scr_enemy_status");
+        resume_screen(self, &tas_scr_bigmap);
+        resume_screen(self, &tas_scr_bigmap_point);
+        resume_screen(self, &tas_scr_enemy_status);
         break;
     case msg_map_full: {
-        tas_task* c = screen_child(self, "tas_scr_bigmap");
+        tas_task* c = screen_child(self, &tas_scr_bigmap);
         if (c) tas_resume(c);
         forward(self, c, m);
-        resume_screen(self, "tas_scr_bigmap_point");
-        pause_screen(self, "tas_scr_chara_obj");
-        pause_screen(self, "tas_scr_base");
+        resume_screen(self, &tas_scr_bigmap_point);
+        pause_screen(self, &tas_scr_chara_obj);
+        pause_screen(self, &tas_scr_base);
         break;
     }
     case msg_map_normal:
-        forward(self, screen_child(self, "tas_scr_bigmap"), m);
-        resume_screen(self, "tas_scr_chara_obj");
-        resume_screen(self, "tas_scr_base");
+        forward(self, screen_child(self, &tas_scr_bigmap), m);
+        resume_screen(self, &tas_scr_chara_obj);
+        resume_screen(self, &tas_scr_base);
         break;
     case msg_exp_popup:
-        forward(self, screen_child(self, "tas_scr_status"), m);
+        forward(self, screen_child(self, &tas_scr_status), m);
         break;
     case msg_exp_popup_hide:
-        forward(self, screen_child(self, "tas_scr_status"), m);
+        forward(self, screen_child(self, &tas_scr_status), m);
         break;
     default:
         break;

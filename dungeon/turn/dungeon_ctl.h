@@ -15,10 +15,9 @@
 // (also a replay's playback), 0 continuing from the mid-game save.
 extern const tas_class tas_ctr_dungeon;
 
-// The eleven screen tasks of the dungeon, in the order they are made. Each is
-// found by name in the task registry; one not registered is not made.
+// The eleven screen tasks of the dungeon, in the order they are made.
 constexpr int dungeon_screen_count = 11;
-extern const char* const dungeon_screen_names[dungeon_screen_count];
+extern const tas_class* const dungeon_screens[dungeon_screen_count];
 
 // The run's result, filled when the run ends and completed (score) by the
 // score sheet.
@@ -37,7 +36,3 @@ extern result_record run_result;
 
 // Fills run_result from the run as it ends (all but the score).
 void result_record_fill();
-
-// The mid-game save's loader: restores the player, the lists, the floor and
-// the run state, or ends the program on a bad save.
-void nowdata_load();

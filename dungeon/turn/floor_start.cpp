@@ -6,6 +6,7 @@
 
 #include "data/item_def.h"
 #include "data/task_registry.h"
+#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
@@ -17,10 +18,12 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "frontend/standins.h"
+#include "screen/overlays.h"
 
-// The event player reads the scene from here; whoever defines it for the
-// database's viewer too keeps one buffer for all readers.
-__attribute__((weak)) char event_file_buf[event_file_buf_size];
+// The event player reads the scene from here; the database's viewer reads
+// its events into the same buffer.
+char event_file_buf[event_file_buf_size];
 
 namespace {
 
@@ -144,7 +147,7 @@ void divent_create(tas_task* t) {
         fx_bright(255, 255, 255);
         tas_pause(dungeon_task);
         const char* script = event_file_buf + 1;
-        turn_stage_create(t, "tas_ctr_ivent_control", tas_state_active, &script, sizeof script);
+        turn_stage_create(t, &tas_ctr_ivent_control, tas_state_active, &script, sizeof script);
     } else if (state == dstate_dead) {
         music_play(music_game_over);
         current_run.rec_on = 0;
@@ -170,7 +173,7 @@ void floor_intro_start(tas_task* t, tas_task* sender) {
     fx_bright(0, 0, 0);
     tas_resume(dungeon_task);
     tas_kill(sender);
-    turn_stage_create(t, "tas_scr_floor_move", tas_state_active, nullptr, 0);
+    turn_stage_create(t, &tas_scr_floor_move, tas_state_active, nullptr, 0);
 }
 
 void divent_message(tas_msg* m) {
@@ -200,7 +203,7 @@ void divent_message(tas_msg* m) {
         break;
     case msg_gameover_bag_done:
         tas_kill(m->sender);
-        turn_stage_create(self, "tas_scr_gameover", tas_state_active, nullptr, 0);
+        turn_stage_create(self, &tas_scr_gameover, tas_state_active, nullptr, 0);
         break;
     default:
         break;
@@ -223,7 +226,7 @@ void itemcheck_create(tas_task* t) {
         if (item_kind_valid(kind)) item_def_table[kind].kind_known = 1;
     }
     const char* question = bag_question;
-    turn_stage_create(t, "tas_ctr_yesnoselect", tas_state_active, &question, sizeof question);
+    turn_stage_create(t, &tas_ctr_yesnoselect, tas_state_active, &question, sizeof question);
 }
 
 void itemcheck_message(tas_msg* m) {
@@ -232,7 +235,7 @@ void itemcheck_message(tas_msg* m) {
     case msg_ui_yes: {
         tas_kill(m->sender);
         const int32_t mode = 0;
-        turn_stage_create(self, "tas_ctr_itemselect", tas_state_active, &mode, sizeof mode);
+        turn_stage_create(self, &tas_ctr_itemselect, tas_state_active, &mode, sizeof mode);
         break;
     }
     case msg_ui_no:

@@ -4,12 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "action/act.h"
+#include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/monster_def.h"
+#include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "dungeon/floorgen/shop_setup.h"
+#include "dungeon/monsters/monster_plan.h"
+#include "dungeon/standins.h"
+#include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/world/damage.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/turn/turn_ctl.h"
@@ -21,19 +28,6 @@
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
 #include "screen/log_window.h"
-
-// ---- monster planning and targeting (stand-ins in monster_plan_standin.cpp) ----
-void monsters_plan_turn();
-void monster_think(chara* c);
-void monster_pick_target(chara* c);
-bool chara_is_player_side(const chara* c);
-
-// ---- reached when built (null until then) ----
-// The action framework's start of an action task with its effect class.
-void act_start(tas_task* parent, chara* actor, const tas_class* action, const tas_class* effect)
-    __attribute__((weak));
-// The fading part of a bar about to be lost (bar 1: MP).
-void fx_bar_drain(const chara* attacker, const chara* target, int amount, int bar) __attribute__((weak));
 
 namespace {
 
@@ -140,6 +134,14 @@ const skill_start_row skill_start[skill_start_count] = {
     {"tas_exe_act_gather_throw_all_enemy", nullptr, ""},  // 90
     {"tas_exe_act_me", "tas_exe_eff_bunsin", ""},  // 91
 };
+const tas_class* skill_start_action[skill_start_count];
+const tas_class* skill_start_effect[skill_start_count];
+const class_column skill_start_action_column = {"player_move skill_start.action", skill_start_count,
+                                                [](int r) { return skill_start[r].action; }, skill_start_action};
+const class_column skill_start_effect_column = {"player_move skill_start.effect", skill_start_count,
+                                                [](int r) { return skill_start[r].effect; }, skill_start_effect};
+YP_CLASS_COLUMN(skill_start_action_column);
+YP_CLASS_COLUMN(skill_start_effect_column);
 
 const char* const keeper_titles[2] = {"店主", "店主妹"};
 
@@ -292,7 +294,7 @@ void dash_update(tas_task* t) {
     monsters_plan_turn();
     tas_pause(t);
     const uint8_t dash_mode = 1;
-    turn_stage_create(t, "tas_ctr_object_gather", tas_state_active, &dash_mode, 1);
+    turn_stage_create(t, &tas_ctr_object_gather, tas_state_active, &dash_mode, 1);
 }
 
 void dash_message(tas_msg* m) {
@@ -302,10 +304,10 @@ void dash_message(tas_msg* m) {
     if (type != msg_log_read_1 && type != msg_log_read_2 && type != msg_log_read_3) tas_kill(m->sender);
     switch (type) {
     case msg_gather_done:
-        turn_stage_create(self, "tas_ctr_enemy_trap", tas_state_active, nullptr, 0);
+        turn_stage_create(self, &tas_ctr_enemy_trap, tas_state_active, nullptr, 0);
         break;
     case msg_enemy_trap_done:
-        turn_stage_create(self, "tas_ctr_timer_bomb", tas_state_active, nullptr, 0);
+        turn_stage_create(self, &tas_ctr_timer_bomb, tas_state_active, nullptr, 0);
         break;
     case msg_timer_bomb_done:
         bombcheck_start(self, msg_bombcheck_done_1);
@@ -320,7 +322,7 @@ void dash_message(tas_msg* m) {
         log_flush(self, msg_log_read_1);
         break;
     case msg_log_read_1:
-        turn_stage_create(self, "tas_ctr_dnenemyatack", tas_state_exempt, nullptr, 0);
+        turn_stage_create(self, &tas_ctr_dnenemyatack, tas_state_exempt, nullptr, 0);
         break;
     case msg_enemy_attacks_done:
         bombcheck_start(self, msg_bombcheck_done_2);
@@ -529,7 +531,7 @@ void player_attack_or_talk(tas_task* task) {
     // Facing a peaceful keeper of an open shop is talking to settle up.
     if (c && shop_state.active && !shop_state.robbed && keeper_peaceful(c)) {
         const char* title = keeper_titles[species_of(c) == mon_shop_sister ? 1 : 0];
-        turn_stage_create(task, "tas_ctr_shop_pay", tas_state_active, title, static_cast<int>(std::strlen(title)) + 1);
+        turn_stage_create(task, &tas_ctr_shop_pay, tas_state_active, title, static_cast<int>(std::strlen(title)) + 1);
         return;
     }
     player->action[0] = plan_attack;
@@ -555,7 +557,7 @@ void chara_use_skill(tas_task* task, chara* c, int skill) {
         tas_send(nullptr, task, msg_action_done, nullptr, 0);
         return;
     }
-    if (fx_bar_drain) fx_bar_drain(c, c, cost, 1);
+    fx_bar_drain(c, c, cost, 1);
     c->mp -= cost;
     const skill_start_row* row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
     if (c->kind == chara_monster && row && row->use_message[0] && in_sight) {
@@ -568,9 +570,10 @@ void chara_use_skill(tas_task* task, chara* c, int skill) {
         skill = pe ? pe->mimic_skill : 0;
         row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
     }
-    const tas_class* action = row && row->action ? tas_class_by_name(row->action) : nullptr;
-    const tas_class* effect = row && row->effect ? tas_class_by_name(row->effect) : nullptr;
-    if (!action || !act_start) {
+    class_columns_resolve();
+    const tas_class* action = row ? skill_start_action[row - skill_start] : nullptr;
+    const tas_class* effect = row ? skill_start_effect[row - skill_start] : nullptr;
+    if (!action) {
         // The action is not built yet: the turn goes on as after it.
         tas_send(nullptr, task, msg_action_done, nullptr, 0);
         return;

@@ -1,5 +1,6 @@
 #include "dungeon/turn/room_entry.h"
 
+#include "dungeon/standins.h"
 #include "data/ability_def.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
@@ -9,10 +10,6 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "screen/log_window.h"
-
-// The shop's per-turn check belongs to the shop; until it is linked in, the
-// room check simply has no shop to ask.
-void shop_turn_check() __attribute__((weak));
 
 void room_entry_check() {
     if (!player) return;
@@ -51,6 +48,6 @@ void room_entry_check() {
             }
         }
     }
-    if (shop_turn_check) shop_turn_check();
+    shop_turn_check();
     pe->last_room = new_room;
 }

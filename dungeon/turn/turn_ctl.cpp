@@ -6,12 +6,19 @@
 #include <vector>
 
 #include "action/act.h"
+#include "action/classes.h"
 #include "data/ability_def.h"
 #include "data/task_registry.h"
+#include "dungeon/commands/input.h"
+#include "dungeon/commands/menu.h"
+#include "dungeon/standins.h"
+#include "dungeon/turn/floor_start.h"
+#include "dungeon/turn/object_gather.h"
+#include "dungeon/turn/player_move.h"
 #include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/world/damage.h"
 #include "dungeon/world/floor_map.h"
-#include "dungeon/commands/input.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
@@ -25,7 +32,7 @@ void (*dnormal_trace)(int type) = nullptr;
 namespace {
 
 struct substitute {
-    std::string name;
+    const tas_class* stage;
     const tas_class* cls;
 };
 std::vector<substitute>& substitutes() {
@@ -35,38 +42,26 @@ std::vector<substitute>& substitutes() {
 
 }  // namespace
 
-void turn_stage_substitute(const char* name, const tas_class* cls) {
+void turn_stage_substitute(const tas_class* stage, const tas_class* cls) {
     auto& s = substitutes();
     for (auto it = s.begin(); it != s.end(); ++it)
-        if (it->name == name) {
+        if (it->stage == stage) {
             s.erase(it);
             break;
         }
-    if (cls) s.push_back({name, cls});
+    if (cls) s.push_back({stage, cls});
 }
 
 void turn_stage_substitutes_clear() { substitutes().clear(); }
 
-const tas_class* turn_stage_substitute_of(const char* name) {
+const tas_class* turn_stage_class(const tas_class* stage) {
     for (const auto& s : substitutes())
-        if (s.name == name) return s.cls;
-    return nullptr;
+        if (s.stage == stage) return s.cls;
+    return stage;
 }
 
-const tas_class* turn_stage_class(const char* name) {
-    if (const tas_class* c = turn_stage_substitute_of(name)) return c;
-    if (const tas_class* c = tas_class_by_name(name)) return c;
-    return turn_standin_class(name);
-}
-
-void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply) {
-    eff_start(parent, turn_stage_class(effect_class), nullptr, target, nullptr, reply, 0, 0);
-}
-
-tas_task* turn_stage_create(tas_task* parent, const char* name, int state, const void* blob, int length) {
-    const tas_class* c = turn_stage_class(name);
-    if (!c) return nullptr;
-    return tas_create(parent, c, state, blob, length);
+tas_task* turn_stage_create(tas_task* parent, const tas_class* stage, int state, const void* blob, int length) {
+    return tas_create(parent, turn_stage_class(stage), state, blob, length);
 }
 
 namespace {
@@ -101,7 +96,7 @@ void bombcheck_scan(tas_task* t) {
         c->fire_hit = 0;
         c->exploded = 1;
         const int at[2] = {c->x, c->y};
-        turn_stage_create(t, "tas_exe_bomb", tas_state_active, at, sizeof at);
+        turn_stage_create(t, &tas_exe_bomb, tas_state_active, at, sizeof at);
     }
     if (started > 0 || t->state == tas_state_dead) return;  // wait for the explosions
     const int m = list_count(chara_list);
@@ -141,7 +136,7 @@ struct list_check_data {
     ptr_list* list;  // characters still to be handled, the last first
 };
 
-void list_check_next(tas_task* t, const char* effect_class) {
+void list_check_next(tas_task* t, const tas_class* effect) {
     auto* d = tas_rec<list_check_data>(t);
     if (list_count(d->list) == 0) {
         list_free(d->list);
@@ -150,7 +145,9 @@ void list_check_next(tas_task* t, const char* effect_class) {
         return;
     }
     chara* c = static_cast<chara*>(list_pop_last(d->list));
-    check_effect_start(t, effect_class, c, msg_effect_done);
+    // The action framework's one way to start an effect: no attacker, no
+    // extra, parameters 0; a dead target answers at once with no sender.
+    eff_start(t, turn_stage_class(effect), nullptr, c, nullptr, msg_effect_done, 0, 0);
 }
 
 void list_check_destroy(tas_task* t) {
@@ -162,8 +159,8 @@ void list_check_destroy(tas_task* t) {
     }
 }
 
-constexpr const char* split_effect = "tas_exe_eff_bunretu_difcolor";
-constexpr const char* level_up_effect = "tas_exe_eff_level_up1";
+const tas_class* const split_effect = &tas_exe_eff_bunretu_difcolor;
+const tas_class* const level_up_effect = &tas_exe_eff_level_up1;
 
 void divisioncheck_create(tas_task* t) { tas_send(nullptr, t, msg_splitcheck_scan, nullptr, 0); }
 
@@ -253,32 +250,32 @@ void dnormal_message(tas_msg* m) {
         dir[0] = d->dx;
         dir[1] = d->dy;
     }
-    auto next = [&](const char* name) { turn_stage_create(self, name, tas_state_active, nullptr, 0); };
+    auto next = [&](const tas_class* stage) { turn_stage_create(self, stage, tas_state_active, nullptr, 0); };
     // Each case ends with the call that hands the turn on: a reply may run
     // the rest of the turn (or end the run) before it returns.
     switch (m->type) {
     case msg_cmd_floor_event:
         tas_kill(m->sender);
-        next("tas_ctr_divent");
+        next(&tas_ctr_divent);
         break;
     case msg_cmd_rest:
     case msg_cmd_rest_hold: {
         tas_kill(m->sender);
         const uint8_t held = m->type == msg_cmd_rest_hold ? 1 : 0;
-        turn_stage_create(self, "tas_exe_rest", tas_state_active, &held, 1);
+        turn_stage_create(self, &tas_exe_rest, tas_state_active, &held, 1);
         break;
     }
     case msg_cmd_map:
         tas_kill(m->sender);
-        next("tas_ctr_mapput_shortcut");
+        next(&tas_ctr_mapput_shortcut);
         break;
     case msg_cmd_sleep:
         tas_kill(m->sender);
-        next("tas_exe_sleep");
+        next(&tas_exe_sleep);
         break;
     case msg_cmd_auto:
         tas_kill(m->sender);
-        next("tas_exe_auto");
+        next(&tas_exe_auto);
         break;
     case msg_cmd_attack:
         tas_kill(m->sender);
@@ -286,7 +283,7 @@ void dnormal_message(tas_msg* m) {
         break;
     case msg_cmd_move:
         tas_kill(m->sender);
-        turn_stage_create(self, "tas_exe_move", tas_state_active, dir, sizeof dir);
+        turn_stage_create(self, &tas_exe_move, tas_state_active, dir, sizeof dir);
         break;
     case msg_cmd_face:
         // Turning in place: the same input controller reads on.
@@ -297,11 +294,11 @@ void dnormal_message(tas_msg* m) {
         break;
     case msg_cmd_dash:
         tas_kill(m->sender);
-        turn_stage_create(self, "tas_exe_dash", tas_state_active, dir, sizeof dir);
+        turn_stage_create(self, &tas_exe_dash, tas_state_active, dir, sizeof dir);
         break;
     case msg_cmd_menu:
         tas_kill(m->sender);
-        next("tas_ctr_menu");
+        next(&tas_ctr_menu);
         break;
     case msg_enemy_attacks_done:
         tas_kill(m->sender);
@@ -321,7 +318,7 @@ void dnormal_message(tas_msg* m) {
     case msg_step_done: {
         tas_kill(m->sender);
         const uint8_t mode = 0;
-        turn_stage_create(self, "tas_ctr_object_gather", tas_state_active, &mode, 1);
+        turn_stage_create(self, &tas_ctr_object_gather, tas_state_active, &mode, 1);
         break;
     }
     case msg_bombcheck_done_1:
@@ -338,11 +335,11 @@ void dnormal_message(tas_msg* m) {
         break;
     case msg_gather_done:
         tas_kill(m->sender);
-        next("tas_ctr_enemy_trap");
+        next(&tas_ctr_enemy_trap);
         break;
     case msg_enemy_trap_done:
         tas_kill(m->sender);
-        next("tas_ctr_timer_bomb");
+        next(&tas_ctr_timer_bomb);
         break;
     case msg_timer_bomb_done:
         tas_kill(m->sender);
@@ -378,16 +375,16 @@ void dnormal_message(tas_msg* m) {
         break;
     case msg_log_read_1:
         // The log window stays: it belongs to the dungeon controller.
-        next("tas_exe_enemy_move");
+        next(&tas_exe_enemy_move);
         break;
     case msg_log_read_2:
-        turn_stage_create(self, "tas_ctr_dnenemyatack", tas_state_exempt, nullptr, 0);
+        turn_stage_create(self, &tas_ctr_dnenemyatack, tas_state_exempt, nullptr, 0);
         break;
     case msg_log_read_3:
         if (player_ext* pe = chara_pext(player)) pe->turn += 1;
         if (current_run.replay_state == 1 && current_run.replay_menu_req) {
             current_run.replay_menu_req = 0;
-            next("tas_ctr_replay_menu");
+            next(&tas_ctr_replay_menu);
         } else {
             tas_create(self, &tas_ctr_dninput, tas_state_exempt, nullptr, 0);
         }

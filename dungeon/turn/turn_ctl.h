@@ -21,36 +21,18 @@ void bombcheck_start(tas_task* parent, int reply);
 void divisioncheck_start(tas_task* parent, int reply);
 void levelupcheck_start(tas_task* parent, int reply);
 
-// ---- how the turn finds its stages ----
-// Stages built elsewhere are found by class name in the task registry; a
-// stage that is not built yet has a stand-in (turn_standins.cpp) that replies
-// as the real one will and draws no random number. Tests may put a class of
-// their own in place of any name.
-const tas_class* turn_stage_class(const char* name);
-void turn_stage_substitute(const char* name, const tas_class* cls);  // null cls: none
+// ---- how the turn makes its stages ----
+// Every stage is a class in the build, its real one or its stand-in
+// (dungeon/standins.h), referred to directly. The one seam: a test may put a
+// class of its own in place of any stage class (the substitute gets the
+// stage's blob).
+const tas_class* turn_stage_class(const tas_class* stage);  // the substitute, or stage itself
+void turn_stage_substitute(const tas_class* stage, const tas_class* cls);  // null cls: none
 void turn_stage_substitutes_clear();
-// A test's substitute for the name, or null.
-const tas_class* turn_stage_substitute_of(const char* name);
-// The stand-in for a stage name, or null.
-const tas_class* turn_standin_class(const char* name);
 
-// Creates the named stage under parent (null when no class of that name
-// exists at all).
-tas_task* turn_stage_create(tas_task* parent, const char* name, int state, const void* blob, int length);
+// Creates the stage (or its substitute) under parent.
+tas_task* turn_stage_create(tas_task* parent, const tas_class* stage, int state, const void* blob, int length);
 
 // Tests: called with every message type the turn controller receives,
 // before it acts on it.
 extern void (*dnormal_trace)(int type);
-
-// ---- reached elsewhere (stand-ins in turn_standins.cpp until they land) ----
-// Experience of the action just done (the damage rules).
-void gain_experience();
-// The end of a turn: random spawning, upkeep, the explored map.
-void turn_end();
-// The attack command: talk to the shopkeeper or attack what the player faces.
-void player_attack_or_talk(tas_task* task);
-// The one effect of a split or level-up check on a character: the action
-// framework's effect start (no attacker, no extra, parameters 0); a dead
-// target gets the reply at once with no sender. The class is found as a
-// stage is (a test's substitute first).
-void check_effect_start(tas_task* parent, const char* effect_class, chara* target, int reply);

@@ -8,6 +8,5 @@ uint8_t item_lottery[lottery_len];
 uint8_t shop_lottery[lottery_len];
 int job_cost[job_cost_count];
 int den_floor_ranges[den_range_count][2];
-// The item dialogues use and own the tag numbers; the run resets them here.
-// Weak, so the dialogues may define them with their code.
-__attribute__((weak)) int price_tag_count[3][128];
+// The item dialogues hand the tag numbers out; the run resets them.
+int price_tag_count[3][128];

@@ -19,7 +19,11 @@
 #include "engine/settings.h"
 #include "floors/world.h"
 #include "platform/platform.h"
+#include "screen/enemy_panel.h"
 #include "screen/log_window.h"
+#include "screen/map_view.h"
+#include "screen/sprites.h"
+#include "screen/status_bar.h"
 #include "support/headless.h"
 #include "view/dungeon_pictures.h"
 
@@ -59,21 +63,20 @@ void BM_DungeonFrame(benchmark::State& state) {
         tas_init_lists();
         tas_task* h = tas_create(nullptr, &bench_holder, tas_state_exempt, nullptr, 0);
         tas_create(h, &bench_clear, tas_state_active, nullptr, 0);
-        const char* const names[] = {"tas_scr_base",         "tas_scr_status",  "tas_scr_chara_obj",
-                                     "tas_scr_enemy_status", "tas_scr_textput", "tas_scr_bigmap",
-                                     "tas_scr_bigmap_point"};
+        const tas_class* const screens[] = {&tas_scr_base,         &tas_scr_status,  &tas_scr_chara_obj,
+                                            &tas_scr_enemy_status, &tas_scr_textput, &tas_scr_bigmap,
+                                            &tas_scr_bigmap_point};
         for (int i = 0; i < 7; ++i)
-            if (state.range(0) & (1 << i))
-                if (const tas_class* c = tas_class_by_name(names[i])) tas_create(h, c, tas_state_active, nullptr, 0);
+            if (state.range(0) & (1 << i)) tas_create(h, screens[i], tas_state_active, nullptr, 0);
         chara* shown = static_cast<chara*>(list_get(chara_list, 1));
-        tas_send(nullptr, tas_find_child(h, tas_class_by_name("tas_scr_enemy_status")), msg_enemy_panel_show,
+        tas_send(nullptr, tas_find_child(h, &tas_scr_enemy_status), msg_enemy_panel_show,
                  &shown, sizeof shown);
         log_show("@7シギルは@1スライム@7を倒した。?@448@7の経験値を得た。");
         tas_run_frame();
         for (auto _ : state) {
             tas_run_frame();
             // Keep the panel and the log on screen for the whole run.
-            tas_send(nullptr, tas_find_child(h, tas_class_by_name("tas_scr_enemy_status")), msg_enemy_panel_show,
+            tas_send(nullptr, tas_find_child(h, &tas_scr_enemy_status), msg_enemy_panel_show,
                      &shown, sizeof shown);
         }
         tas_kill(h);

@@ -1,5 +1,5 @@
-// Task classes found by name, and a report of the class names the tables use
-// that no class has registered yet.
+// Task classes found by name, and the class names the tables give resolved
+// through them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "data/item_def.h"
+#include "data/skill_def.h"
+#include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
 
@@ -42,28 +44,68 @@ TEST(TaskRegistry, FirstOfTwoSameNamesStays) {
     EXPECT_EQ(tas_registered_at(tas_registered_count()), nullptr);
 }
 
-// A report, not a check: lists every class name that the item and trap tables
-// start but that no linked code has registered yet.
-TEST(TaskRegistry, ReportClassesTheTablesNameButNobodyRegistered) {
-    std::set<std::string> named;
-    for (const item_def& d : item_def_table) {
-        for (const char* n : {d.effect_class, d.zap_action_class, d.read_effect_class, d.read_action_class}) {
-            if (n) named.insert(n);
+// Every class name a table gives finds a class: a real one or a listed
+// stand-in. A table row naming anything else fails here, as it would stop
+// the game at start-up.
+TEST(TableClasses, EveryNameTheTablesGiveFindsItsClass) {
+    std::string report;
+    EXPECT_TRUE(class_columns_resolve(&report)) << report;
+    EXPECT_EQ(report, "");
+    for (int id = 0; id < item_kind_count; ++id) {
+        const item_def& d = item_def_table[id];
+        const std::pair<const char*, const tas_class*> named[] = {
+            {d.effect_class, item_effect_class(id)},
+            {d.zap_action_class, item_zap_action_class(id)},
+            {d.read_effect_class, item_read_effect_class(id)},
+            {d.read_action_class, item_read_action_class(id)},
+        };
+        for (const auto& [name, cls] : named) {
+            if (!name) {
+                EXPECT_EQ(cls, nullptr) << id;
+                continue;
+            }
+            ASSERT_NE(cls, nullptr) << id << " " << name;
+            EXPECT_STREQ(cls->name, name);
         }
     }
-    for (const trap_def& t : trap_def_table) {
-        named.insert(t.action_class);
-        named.insert(t.effect_class);
+    for (int id = 0; id < trap_count; ++id) {
+        ASSERT_NE(trap_action_class(id), nullptr) << id;
+        EXPECT_STREQ(trap_action_class(id)->name, trap_def_table[id].action_class);
     }
-    int missing = 0;
-    for (const std::string& n : named) {
-        const tas_class* c = tas_class_by_name(n.c_str());
-        if (c) {
-            EXPECT_EQ(std::string(c->name), n);
-        } else {
-            std::printf("  not yet registered: %s\n", n.c_str());
-            ++missing;
+    for (int id = 0; id < skill_count; ++id) {
+        if (const char* n = skill_def_table[id].action_class) {
+            ASSERT_NE(skill_action_class(id), nullptr) << id;
+            EXPECT_STREQ(skill_action_class(id)->name, n);
         }
     }
-    std::printf("%d of %zu task classes named by the tables are not registered yet\n", missing, named.size());
+    EXPECT_EQ(item_effect_class(-1), nullptr);
+    EXPECT_EQ(item_effect_class(item_kind_count), nullptr);
+}
+
+namespace {
+
+const char* const bogus_names[3] = {"test_probe_class_a", nullptr, "tas_exe_eff_nobody_built_this"};
+const tas_class* bogus_slots[3];
+const class_column bogus_column = {"test_table.effect", 3, [](int r) { return bogus_names[r]; }, bogus_slots};
+
+}  // namespace
+
+TEST(TableClasses, ANameThatFindsNothingIsReportedWithItsTableAndRow) {
+    std::string report;
+    EXPECT_FALSE(class_column_resolve(bogus_column, &report));
+    EXPECT_EQ(bogus_slots[0], &probe_a);
+    EXPECT_EQ(bogus_slots[1], nullptr);
+    EXPECT_EQ(bogus_slots[2], nullptr);
+    EXPECT_NE(report.find("test_table.effect, row 2"), std::string::npos) << report;
+    EXPECT_NE(report.find("tas_exe_eff_nobody_built_this"), std::string::npos) << report;
+    EXPECT_EQ(report.find("row 0"), std::string::npos) << report;
+}
+
+TEST(TableClassesDeathTest, ANameThatFindsNothingStopsTheStartUp) {
+    EXPECT_DEATH(
+        {
+            class_column_add(&bogus_column);
+            class_columns_resolve_or_die();
+        },
+        "test_table.effect, row 2: \"tas_exe_eff_nobody_built_this\" is neither built nor a listed stand-in");
 }

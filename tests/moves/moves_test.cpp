@@ -12,6 +12,7 @@
 #include "data/monster_def.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/turn_order.h"
+#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -466,7 +467,7 @@ const tas_class logging_trap = {kind_controller, logging_trap_create, nullptr, n
 TEST_F(Moves, ADashEndsAfterTheFirstTurnThatWroteToTheLog) {
     draw({"############", "#@.........#", "############"});
     logging_turns = 0;
-    turn_stage_substitute("tas_ctr_enemy_trap", &logging_trap);
+    turn_stage_substitute(&tas_ctr_enemy_trap, &logging_trap);
     int dir[2] = {1, 0};
     tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
     ASSERT_TRUE(run_until_reply());
@@ -557,7 +558,7 @@ TEST_F(Moves, TheAttackCommandTalksToAPeacefulKeeperOfAnOpenShop) {
         {"keeper without a shop", mon_shopkeeper, false, false, false, false, nullptr},
         {"any other monster", 1, true, false, false, false, nullptr},
     };
-    turn_stage_substitute("tas_ctr_shop_pay", &fake_pay);
+    turn_stage_substitute(&tas_ctr_shop_pay, &fake_pay);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         draw({"######", "#RARR#", "######"});
@@ -649,9 +650,9 @@ TEST_F(TurnMoves, EachStepOrRefusalIsOneTurnAndTheHeldRestIsRefusedAfterAHurt) {
     ASSERT_TRUE(command(msg_cmd_rest_hold));
     EXPECT_EQ(turns(), 3);
     // The rest's turn runs on into an attack on the player.
-    turn_stage_substitute("tas_ctr_dnenemyatack", &aimed_attack);
+    turn_stage_substitute(&tas_ctr_dnenemyatack, &aimed_attack);
     ASSERT_TRUE(command(msg_cmd_rest_hold));
-    turn_stage_substitute("tas_ctr_dnenemyatack", nullptr);
+    turn_stage_substitute(&tas_ctr_dnenemyatack, nullptr);
     EXPECT_EQ(chara_pext(player)->rest_flags[1], 1);
     EXPECT_EQ(chara_pext(player)->hurt_this_turn, 0);  // the turn's end cleared it
     ASSERT_TRUE(command(msg_cmd_rest_hold));  // refused, and the cycle still counts

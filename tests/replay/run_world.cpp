@@ -1,4 +1,3 @@
-#include "engine/run_state.h"
 #include "replay/run_world.h"
 
 #include "dungeon/world/chara.h"
@@ -6,6 +5,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 

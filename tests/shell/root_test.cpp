@@ -17,6 +17,7 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
+#include "frontend/standins.h"
 #include "game_dir.h"
 #include "platform/platform.h"
 

@@ -1,15 +1,20 @@
-#include "engine/run_state.h"
 #include "support/turn_world.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/commands/menu.h"
+#include "dungeon/standins.h"
+#include "dungeon/turn/object_gather.h"
+#include "dungeon/turn/player_move.h"
 #include "dungeon/world/chara.h"
+#include "screen/overlays.h"
 #include "dungeon/turn/dungeon_ctl.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/fx.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "frontend/replay_log.h"
@@ -67,17 +72,17 @@ const tas_class fake_intro = {kind_tint, nullptr, intro_update, nullptr, nullptr
 }  // namespace
 
 void substitute_turn_stages() {
-    turn_stage_substitute("tas_exe_move", &fake_move);
-    turn_stage_substitute("tas_exe_dash", &fake_move);
-    for (const char* s : {"tas_exe_rest", "tas_exe_sleep", "tas_exe_auto", "tas_exe_enemy_move"})
+    turn_stage_substitute(&tas_exe_move, &fake_move);
+    turn_stage_substitute(&tas_exe_dash, &fake_move);
+    for (const tas_class* s : {&tas_exe_rest, &tas_exe_sleep, &tas_exe_auto, &tas_exe_enemy_move})
         turn_stage_substitute(s, &fake_step);
-    turn_stage_substitute("tas_ctr_object_gather", &fake_gather);
-    turn_stage_substitute("tas_ctr_enemy_trap", &fake_trap);
-    turn_stage_substitute("tas_ctr_timer_bomb", &fake_timer);
-    turn_stage_substitute("tas_ctr_dnenemyatack", &fake_attacks);
-    turn_stage_substitute("tas_ctr_menu", &fake_menu);
-    turn_stage_substitute("tas_ctr_replay_menu", &fake_replay_menu);
-    turn_stage_substitute("tas_scr_floor_move", &fake_intro);
+    turn_stage_substitute(&tas_ctr_object_gather, &fake_gather);
+    turn_stage_substitute(&tas_ctr_enemy_trap, &fake_trap);
+    turn_stage_substitute(&tas_ctr_timer_bomb, &fake_timer);
+    turn_stage_substitute(&tas_ctr_dnenemyatack, &fake_attacks);
+    turn_stage_substitute(&tas_ctr_menu, &fake_menu);
+    turn_stage_substitute(&tas_ctr_replay_menu, &fake_replay_menu);
+    turn_stage_substitute(&tas_scr_floor_move, &fake_intro);
 }
 
 void TurnWorld::SetUp() {

@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
+#include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "support/headless.h"
@@ -279,12 +280,8 @@ TEST_F(Title, CharacterSelectWrapsOnPressesOnlyAndStartsTheCrossFade) {
     EXPECT_EQ(rec()->fade, 0);
 }
 
-// Until the top-ten screen is built a class of the test's stands in its name.
-const tas_class test_top_ten = {kind_controller, nullptr, nullptr, nullptr, nullptr, "tas_ctr_putscoreall_title_control"};
-
 TEST_F(Title, LeftNewlyPressedOpensTheRowsTopTenLeftHeldDoesNot) {
-    if (!tas_class_by_name(test_top_ten.name)) tas_register(&test_top_ten);
-    const tas_class* top_ten = tas_class_by_name(test_top_ten.name);
+    const tas_class* top_ten = &tas_ctr_putscoreall_title_control;
     story_progress = 7;
     open_title();
     send(title, msg_ui_dir, 0, 1);

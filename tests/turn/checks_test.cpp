@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "action/act.h"
+#include "action/classes.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
@@ -62,8 +63,7 @@ void effect_create(tas_task* t) {
     effect_targets.push_back(b->target);
     tas_send(t, t->parent, b->reply, nullptr, 0);
 }
-const tas_class fake_effect = {kind_work, effect_create, nullptr, nullptr, nullptr, "fake_effect",
-                               sizeof(eff_blob)};
+const tas_class fake_effect = {kind_work, effect_create, nullptr, nullptr, nullptr, "fake_effect", sizeof(eff_blob)};
 
 class Checks : public ::testing::Test {
 protected:
@@ -78,9 +78,9 @@ protected:
         blasts.clear();
         effect_targets.clear();
         turn_stage_substitutes_clear();
-        turn_stage_substitute("tas_exe_bomb", &fake_bomb);
-        turn_stage_substitute("tas_exe_eff_bunretu_difcolor", &fake_effect);
-        turn_stage_substitute("tas_exe_eff_level_up1", &fake_effect);
+        turn_stage_substitute(&tas_exe_bomb, &fake_bomb);
+        turn_stage_substitute(&tas_exe_eff_bunretu_difcolor, &fake_effect);
+        turn_stage_substitute(&tas_exe_eff_level_up1, &fake_effect);
         parent = tas_create(nullptr, &fake_parent, tas_state_exempt, nullptr, 0);
     }
     void finish() {
@@ -192,7 +192,7 @@ TEST_F(Checks, ExplosionOrderByWhoSetsOffWhom) {
         for (bool at_once : {true, false}) {
             SCOPED_TRACE(std::string(r.name) + (at_once ? ", at once" : ", a frame later"));
             begin();
-            turn_stage_substitute("tas_exe_bomb", &table_bomb);
+            turn_stage_substitute(&tas_exe_bomb, &table_bomb);
             blast_at_once = at_once;
             ignite_now = &r;
             bombers.clear();

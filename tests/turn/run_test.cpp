@@ -15,7 +15,15 @@
 #include "data/dungeon_def.h"
 #include "data/item_def.h"
 #include "data/job_def.h"
+#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
+#include "frontend/standins.h"
+#include "screen/enemy_panel.h"
+#include "screen/log_window.h"
+#include "screen/map_view.h"
+#include "screen/overlays.h"
+#include "screen/sprites.h"
+#include "screen/status_bar.h"
 #include "dungeon/turn/dungeon_ctl.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"
@@ -79,15 +87,14 @@ TEST_F(Run, AnyDungeonStartsWithAnyCharacter) {
     }
 }
 
-TEST_F(Run, TheScreensThatExistAreMadeInTheirOrder) {
+TEST_F(Run, TheScreensAreMadeInTheirOrder) {
     start_run(7, 0);
     std::vector<const tas_class*> made;
     tas_task* d = dungeon_of(root);
     for (int i = 0; i < d->children->count; ++i)
         made.push_back(static_cast<tas_task*>(d->children->items[i])->cls);
     std::vector<const tas_class*> expected;
-    for (const char* name : dungeon_screen_names)
-        if (const tas_class* c = turn_stage_class(name)) expected.push_back(c);
+    for (const tas_class* screen : dungeon_screens) expected.push_back(screen);
     expected.push_back(&tas_ctr_dnormal);
     EXPECT_THAT(made, ElementsAreArray(expected));
 }
@@ -149,8 +156,8 @@ const tas_class fake_yes = {kind_controller, answer_yes, nullptr, nullptr, nullp
 const tas_class fake_list = {kind_controller, cancel_list, nullptr, nullptr, nullptr, "fake_list"};
 
 TEST_F(Run, DeathEndsTheRunThroughTheGameOver) {
-    turn_stage_substitute("tas_ctr_yesnoselect", &fake_yes);
-    turn_stage_substitute("tas_ctr_itemselect", &fake_list);
+    turn_stage_substitute(&tas_ctr_yesnoselect, &fake_yes);
+    turn_stage_substitute(&tas_ctr_itemselect, &fake_list);
     for (bool live : {true, false}) {
         bag_question_seen.clear();
         SCOPED_TRACE(live);
@@ -230,7 +237,7 @@ TEST_F(Run, AStoryFloorPlaysItsSceneWithTheGameFrozenAndOnlyLive) {
         }
     };
     static const tas_class fake_scene = {kind_controller, scene::create, scene::update, nullptr, nullptr, "fake_scene"};
-    turn_stage_substitute("tas_ctr_ivent_control", &fake_scene);
+    turn_stage_substitute(&tas_ctr_ivent_control, &fake_scene);
     seen_script.clear();
     start_run(0, 1);
     EXPECT_EQ(event_seen[0], 1);
@@ -270,63 +277,58 @@ TEST_F(Run, AfterALoadOnlyTheIntroRunsAndNoMonsterActs) {
 
 // ---- the screen relay ----
 
-std::vector<std::pair<const char*, int>> screen_got;
-void screen_message(tas_msg* m) {
-    for (const char* name : dungeon_screen_names)
-        if (std::strcmp(name, m->target->cls->name) == 0) screen_got.emplace_back(name, m->type);
-}
+// Each fake carries its screen's name.
+std::vector<std::pair<std::string, int>> screen_got;
+void screen_message(tas_msg* m) { screen_got.emplace_back(m->target->cls->name, m->type); }
 
 TEST_F(Run, TheRelayFindsEachScreenByClassAndShowsOrHidesIt) {
     static tas_class fakes[dungeon_screen_count];
     for (int i = 0; i < dungeon_screen_count; ++i) {
         fakes[i] = {5, nullptr, nullptr, nullptr, screen_message, ""};
-        std::snprintf(fakes[i].name, sizeof fakes[i].name, "%s", dungeon_screen_names[i]);
-        turn_stage_substitute(dungeon_screen_names[i], &fakes[i]);
+        std::snprintf(fakes[i].name, sizeof fakes[i].name, "%s", dungeon_screens[i]->name);
+        turn_stage_substitute(dungeon_screens[i], &fakes[i]);
     }
     start_run(7, 0);
     tas_task* d = dungeon_of(root);
-    auto screen = [&](const char* name) { return tas_find_child(d, turn_stage_class(name)); };
-    auto state = [&](const char* name) { return screen(name)->state; };
-    for (const char* name : dungeon_screen_names) ASSERT_NE(screen(name), nullptr) << name;
+    auto screen = [&](const tas_class* real) { return tas_find_child(d, turn_stage_class(real)); };
+    auto state = [&](const tas_class* real) { return screen(real)->state; };
+    for (const tas_class* real : dungeon_screens) ASSERT_NE(screen(real), nullptr) << real->name;
 
-    tas_pause(screen("tas_scr_screenred"));
+    tas_pause(screen(&tas_scr_screenred));
     screen_got.clear();
     tas_send(nullptr, d, msg_low_hp_flash, nullptr, 0);
-    EXPECT_EQ(state("tas_scr_screenred"), tas_state_active);
+    EXPECT_EQ(state(&tas_scr_screenred), tas_state_active);
 
     tas_send(nullptr, d, msg_menu_opened, nullptr, 0);
-    for (const char* n : {"tas_scr_bigmap", "tas_scr_bigmap_point", "tas_scr_enemy_status"})
-        EXPECT_EQ(state(n), tas_state_paused) << n;
+    for (const tas_class* n : {&tas_scr_bigmap, &tas_scr_bigmap_point, &tas_scr_enemy_status})
+        EXPECT_EQ(state(n), tas_state_paused) << n->name;
     const chara* who = player;
     tas_send(nullptr, d, msg_enemy_panel_show, &who, sizeof who);
-    EXPECT_EQ(state("tas_scr_enemy_status"), tas_state_active);
+    EXPECT_EQ(state(&tas_scr_enemy_status), tas_state_active);
     tas_send(nullptr, d, msg_menu_closed, nullptr, 0);
-    for (const char* n : {"tas_scr_bigmap", "tas_scr_bigmap_point"}) EXPECT_EQ(state(n), tas_state_active) << n;
+    for (const tas_class* n : {&tas_scr_bigmap, &tas_scr_bigmap_point}) EXPECT_EQ(state(n), tas_state_active) << n->name;
 
     tas_send(nullptr, d, msg_map_full, nullptr, 0);
-    EXPECT_EQ(state("tas_scr_chara_obj"), tas_state_paused);
-    EXPECT_EQ(state("tas_scr_base"), tas_state_paused);
-    tas_pause(screen("tas_scr_bigmap"));
+    EXPECT_EQ(state(&tas_scr_chara_obj), tas_state_paused);
+    EXPECT_EQ(state(&tas_scr_base), tas_state_paused);
+    tas_pause(screen(&tas_scr_bigmap));
     tas_send(nullptr, d, msg_map_normal, nullptr, 0);
-    EXPECT_EQ(state("tas_scr_chara_obj"), tas_state_active);
-    EXPECT_EQ(state("tas_scr_base"), tas_state_active);
-    EXPECT_EQ(state("tas_scr_bigmap"), tas_state_paused) << "113 does not resume the map";
+    EXPECT_EQ(state(&tas_scr_chara_obj), tas_state_active);
+    EXPECT_EQ(state(&tas_scr_base), tas_state_active);
+    EXPECT_EQ(state(&tas_scr_bigmap), tas_state_paused) << "113 does not resume the map";
     const int exp = 77;
     tas_send(nullptr, d, msg_exp_popup, &exp, sizeof exp);
     tas_send(nullptr, d, msg_log_clear, nullptr, 0);
-    EXPECT_THAT(screen_got, ElementsAre(std::make_pair(dungeon_screen_names[10], 94),
-                                        std::make_pair(dungeon_screen_names[6], 97),
-                                        std::make_pair(dungeon_screen_names[8], 112),
-                                        std::make_pair(dungeon_screen_names[8], 113),
-                                        std::make_pair(dungeon_screen_names[2], 114),
-                                        std::make_pair(dungeon_screen_names[7], 100)));
+    using got = std::pair<std::string, int>;
+    EXPECT_THAT(screen_got, ElementsAre(got("tas_scr_screenred", 94), got("tas_scr_enemy_status", 97),
+                                        got("tas_scr_bigmap", 112), got("tas_scr_bigmap", 113),
+                                        got("tas_scr_status", 114), got("tas_scr_textput", 100)));
 }
 
 TEST_F(Run, ARelayWithoutItsScreenDoesNothing) {
     start_run(7, 0);
     tas_task* d = dungeon_of(root);
-    for (const char* name : dungeon_screen_names)
-        if (const tas_class* c = turn_stage_class(name)) tas_kill(tas_find_child(d, c));
+    for (const tas_class* screen : dungeon_screens) tas_kill(tas_find_child(d, screen));
     ASSERT_EQ(d->children->count, 1);  // the turn controller alone
     const chara* who = player;
     for (int type : {94, 97, 98, 99, 100, 110, 111, 112, 113, 114, 115, 3, 200}) {

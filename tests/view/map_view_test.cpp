@@ -1,6 +1,5 @@
 // The floor map in its two layers, the scroll of the camera, the lit-area
 // clip, and the overview map with its symbols, read back from the screen.
-#include "engine/run_state.h"
 #include "screen/map_view.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "dungeon/world/floor_object.h"
 #include "engine/media.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "view/view_scene.h"
 
@@ -27,7 +27,7 @@ struct cell_probe {
 };
 
 TEST_F(MapView, RoomShowsLitAroundTheRoomAndUnlitBeyond) {
-    make("tas_scr_base");
+    make(&tas_scr_base);
     frame();
     const yptest::Shot s = shot();
     const int px = 33, py = 22;
@@ -56,7 +56,7 @@ TEST_F(MapView, RoomShowsLitAroundTheRoomAndUnlitBeyond) {
 }
 
 TEST_F(MapView, ScrollMovesCellsAndTheRoomsLight) {
-    make("tas_scr_base");
+    make(&tas_scr_base);
     struct scroll_case {
         int dx, dy, px;
         int probe_x, probe_y;
@@ -89,7 +89,7 @@ TEST_F(MapView, ScrollMovesCellsAndTheRoomsLight) {
 TEST_F(MapView, CorridorLightsTheNineCellsAndStaysStillWhileScrolling) {
     player->x = 40;
     player->y = corridor_y;
-    make("tas_scr_base");
+    make(&tas_scr_base);
     current_run.view_dx = 1;
     current_run.view_px = 20;
     frame();
@@ -114,7 +114,7 @@ TEST_F(MapView, BrightMapLightsTheWholeScreen) {
     player->x = 40;
     player->y = corridor_y;
     player->ability[ab_bright_map] = 1;
-    make("tas_scr_base");
+    make(&tas_scr_base);
     frame();
     const yptest::Shot s = shot();
     EXPECT_TRUE(pixel_near(s, 5, 5, chip_colour(1, ter_wall)));
@@ -188,7 +188,7 @@ uint32_t blended(uint32_t c, int alpha) {
 }
 
 TEST_F(Overview, NormalModeIsTranslucentAndFullModeOpaqueWithRays) {
-    tas_task* map = make("tas_scr_bigmap");
+    tas_task* map = make(&tas_scr_bigmap);
     frame();
     yptest::Shot s = shot();
     EXPECT_TRUE(pixel_near(s, chip_px(33), chip_py(22), blended(bigmap_colour(32), 120), 4));
@@ -236,7 +236,7 @@ TEST_F(Overview, SymbolsOfObjectsAndCharacters) {
     (void)red;
     (void)blue;
     (void)far;
-    make("tas_scr_bigmap_point");
+    make(&tas_scr_bigmap_point);
     frame();
     yptest::Shot s = shot();
     const struct {

@@ -59,7 +59,7 @@ uint32_t grey(int v) { return plat::rgb(v, v, v); }
 TEST_F(Overlays, FloorTitleFadesInAndRepliesOnce) {
     chara_pext(player)->dungeon_state = dstate_floor_start;
     floor_no = 12;
-    const tas_class* cls = tas_class_by_name("tas_scr_floor_move");
+    const tas_class* cls = &tas_scr_floor_move;
     ASSERT_NE(cls, nullptr);
     tas_task* fade = tas_create(owner, cls, tas_state_active, nullptr, 0);
     // Black for 15 frames, then rising by 2 a frame, full after 144.
@@ -85,7 +85,7 @@ TEST_F(Overlays, FloorTitleFadesInAndRepliesOnce) {
 
 TEST_F(Overlays, RedFlashAtFrameStepTwo) {
     frame_step = 2;
-    const tas_class* cls = tas_class_by_name("tas_scr_screenred");
+    const tas_class* cls = &tas_scr_screenred;
     ASSERT_NE(cls, nullptr);
     tas_task* flash = tas_create(parent, cls, tas_state_active, nullptr, 0);
     frame();
@@ -118,7 +118,7 @@ TEST_F(Overlays, RedFlashAtFrameStepTwo) {
 }
 
 TEST_F(Overlays, GameOverFadesToBlackThenEndsTheRun) {
-    const tas_class* cls = tas_class_by_name("tas_scr_gameover");
+    const tas_class* cls = &tas_scr_gameover;
     ASSERT_NE(cls, nullptr);
     tas_task* over = tas_create(owner, cls, tas_state_active, nullptr, 0);
     frame();
@@ -138,7 +138,7 @@ TEST_F(Overlays, GameOverFadesToBlackThenEndsTheRun) {
 
 TEST_F(Overlays, WithEffectsOffNoTintButTheSameTimes) {
     effects_on = 0;
-    const tas_class* floor_cls = tas_class_by_name("tas_scr_floor_move");
+    const tas_class* floor_cls = &tas_scr_floor_move;
     tas_task* fade = tas_create(owner, floor_cls, tas_state_active, nullptr, 0);
     for (int f = 1; f <= 143; ++f) {
         frame();
@@ -150,7 +150,7 @@ TEST_F(Overlays, WithEffectsOffNoTintButTheSameTimes) {
     EXPECT_EQ(replies.size(), 1u);
     tas_kill(fade);
     replies.clear();
-    tas_task* over = tas_create(owner, tas_class_by_name("tas_scr_gameover"), tas_state_active, nullptr, 0);
+    tas_task* over = tas_create(owner, &tas_scr_gameover, tas_state_active, nullptr, 0);
     for (int f = 1; f <= 160; ++f) frame();
     EXPECT_EQ(tint_seen(), plat::rgb(255, 255, 255));
     EXPECT_TRUE(replies.empty());

@@ -28,6 +28,9 @@
 #include "platform/platform.h"
 #include "screen/log_window.h"
 #include "screen/map_view.h"
+#include "screen/enemy_panel.h"
+#include "screen/sprites.h"
+#include "screen/status_bar.h"
 #include "view/dungeon_pictures.h"
 #include "view/view_scene.h"
 
@@ -101,20 +104,18 @@ TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     tas_task* map = nullptr;
     tas_task* sprites = nullptr;
     tas_task* base = nullptr;
-    for (const char* name : {"tas_scr_base", "tas_scr_status", "tas_scr_chara_obj", "tas_scr_enemy_status",
-                             "tas_scr_textput", "tas_scr_bigmap", "tas_scr_bigmap_point"}) {
-        const tas_class* c = tas_class_by_name(name);
-        ASSERT_NE(c, nullptr) << name;
+    for (const tas_class* c : {&tas_scr_base, &tas_scr_status, &tas_scr_chara_obj, &tas_scr_enemy_status,
+                               &tas_scr_textput, &tas_scr_bigmap, &tas_scr_bigmap_point}) {
         tas_task* t = tas_create(h, c, tas_state_active, nullptr, 0);
-        if (std::string(name) == "tas_scr_bigmap") map = t;
-        if (std::string(name) == "tas_scr_chara_obj") sprites = t;
-        if (std::string(name) == "tas_scr_base") base = t;
+        if (c == &tas_scr_bigmap) map = t;
+        if (c == &tas_scr_chara_obj) sprites = t;
+        if (c == &tas_scr_base) base = t;
     }
     int32_t gain = 48;
-    tas_task* status = tas_find_child(h, tas_class_by_name("tas_scr_status"));
+    tas_task* status = tas_find_child(h, &tas_scr_status);
     tas_send(nullptr, status, msg_exp_popup, &gain, sizeof gain);
     chara* shown = static_cast<chara*>(list_get(chara_list, 1));
-    tas_send(nullptr, tas_find_child(h, tas_class_by_name("tas_scr_enemy_status")), msg_enemy_panel_show, &shown,
+    tas_send(nullptr, tas_find_child(h, &tas_scr_enemy_status), msg_enemy_panel_show, &shown,
              sizeof shown);
     log_show("@7シギルは@1スライム@7を倒した。?@448@7の経験値を得た。");
     for (int i = 0; i < 3; ++i) tas_run_frame();

@@ -1,7 +1,6 @@
 // Character and object sprites: depth order, pictures and their animation
 // on the millisecond clock, the slide of planned steps, status icons, rank
 // signs and what stays hidden, read back from the screen.
-#include "engine/run_state.h"
 #include "screen/sprites.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/shell.h"
 #include "platform/platform.h"
 #include "screen/map_view.h"
@@ -28,7 +28,7 @@ class Sprites : public Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        sprites = make("tas_scr_chara_obj");
+        sprites = make(&tas_scr_chara_obj);
     }
     // The middle of the player's picture (64 x 96 from (288, 176)).
     static constexpr int player_px = 288 + 32, player_py = 176 + 48;

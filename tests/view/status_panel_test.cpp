@@ -1,6 +1,5 @@
 // The status bar's figures, bars and experience popup, and the enemy panel
 // shown on 97 and hidden on 98, read back from the screen.
-#include "engine/run_state.h"
 #include "screen/status_bar.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "dungeon/world/chara.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "screen/enemy_panel.h"
@@ -53,7 +53,7 @@ class StatusBar : public Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        bar = make("tas_scr_status");
+        bar = make(&tas_scr_status);
         pe = chara_pext(player);
     }
     // The middle of a 16 x 16 figure at x.
@@ -212,7 +212,7 @@ class EnemyPanel : public Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        panel = make("tas_scr_enemy_status");
+        panel = make(&tas_scr_enemy_status);
     }
     void show(const chara* c) { tas_send(nullptr, panel, msg_enemy_panel_show, &c, sizeof c); }
     const enemy_panel_record* record() const { return tas_rec<enemy_panel_record>(panel); }

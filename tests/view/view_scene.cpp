@@ -1,4 +1,3 @@
-#include "engine/run_state.h"
 #include "view/view_scene.h"
 
 #include <fontconfig/fontconfig.h>
@@ -15,6 +14,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/media.h"
 #include "engine/ptr_list.h"
+#include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
@@ -202,11 +202,7 @@ floor_object* Scene::add_trap(int trap, int x, int y, bool known) {
     return o;
 }
 
-tas_task* Scene::make(const char* class_name, int state) {
-    const tas_class* c = tas_class_by_name(class_name);
-    EXPECT_NE(c, nullptr) << class_name;
-    return c ? tas_create(parent, c, state, nullptr, 0) : nullptr;
-}
+tas_task* Scene::make(const tas_class* cls, int state) { return tas_create(parent, cls, state, nullptr, 0); }
 
 void Scene::frame() { tas_run_frame(); }
 

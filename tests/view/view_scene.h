@@ -56,7 +56,7 @@ protected:
     // A floor object: an item of that kind, or a trap (kind < 0: trap -kind-1).
     struct floor_object* add_item(int item_kind, int x, int y, bool known = true);
     struct floor_object* add_trap(int trap, int x, int y, bool known);
-    tas_task* make(const char* class_name, int state = tas_state_active);
+    tas_task* make(const tas_class* cls, int state = tas_state_active);
     void frame();  // clears, runs one frame of the task engine
     yptest::Shot shot() const { return yptest::back_screen(); }
     void set_clock(uint32_t ms);

@@ -1,16 +1,16 @@
-// Stand-ins for the scenes the root starts, so that every scene switch runs
-// before the real screens exist. Each keeps the real class name and kind and
-// sends the reply the real scene sends; each shows a plain screen naming
-// itself and answers a few keys.
-//
-// Each stand-in goes when its real scene lands: whoever lands the real one
-// deletes its stand-in from this file.
+// The front end's stand-ins: see standins.h for the list and how one goes.
+// The scenes let every scene switch run before the real screens exist.
+#include "frontend/standins.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/task_registry.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/floorgen/new_game.h"
+#include "dungeon/world/chara.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
@@ -136,6 +136,25 @@ void ivent_message(tas_msg* m) {
     tas_send(m->target, m->target->parent, msg_scene_end, nullptr, 0);
 }
 
+// ---- the title's screens ----
+void refuse_no_turn_create(tas_task* t) {
+    se_play(se_refuse);
+    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+}
+
+void refuse_screen_create(tas_task* t) {
+    se_play(se_refuse);
+    tas_send(t, t->parent, msg_screen_closed, nullptr, 0);
+}
+
+void top_ten_create(tas_task* t) { show(t, "トップテン", "決定・取消：戻る"); }
+
+void top_ten_message(tas_msg* m) {
+    int vk = pressed_key(m);
+    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
+    tas_send(m->target, m->target->parent, msg_screen_closed, nullptr, 0);
+}
+
 }  // namespace
 
 const tas_class tas_ctr_putscore_control = {kind_controller, putscore_create, nullptr, nullptr, putscore_message,
@@ -148,6 +167,27 @@ const tas_class tas_ctr_ivent_control = {kind_controller, ivent_create, nullptr,
 YP_REGISTER_CLASS(tas_ctr_putscore_control);
 YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
 YP_REGISTER_CLASS(tas_ctr_replaysave_control);
+
+const tas_class tas_ctr_replayload_control = {kind_controller, refuse_no_turn_create, nullptr, nullptr, nullptr,
+                                              "tas_ctr_replayload_control"};
+const tas_class tas_ctr_database_control = {kind_controller, refuse_screen_create, nullptr, nullptr, nullptr,
+                                            "tas_ctr_database_control"};
+const tas_class tas_ctr_putscoreall_title_control = {kind_controller, top_ten_create, nullptr, nullptr, top_ten_message,
+                                                     "tas_ctr_putscoreall_title_control"};
+YP_REGISTER_CLASS(tas_ctr_replayload_control);
+YP_REGISTER_CLASS(tas_ctr_database_control);
+YP_REGISTER_CLASS(tas_ctr_putscoreall_title_control);
+
+// ---- the mid-game save ----
+
+void nowdata_load() {
+    player = player_new();
+    new_game_setup();
+    floor_next(0);
+    if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_loaded;
+}
+
+int nowdata_read_summary(char*, char*) { return -1; }
 YP_REGISTER_CLASS(tas_ctr_ivent_control);
 
 

@@ -1,0 +1,120 @@
+// The dungeon's stand-ins: see standins.h for the list and how one goes.
+#include "dungeon/standins.h"
+
+#include "data/task_registry.h"
+
+#include <cstdio>
+
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/world/item_abilities.h"
+#include "dungeon/world/run_tables.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
+#include "engine/run_state.h"
+#include "engine/sound.h"
+#include "screen/log_window.h"
+
+namespace {
+
+template <int reply>
+void reply_at_create(tas_task* t) {
+    tas_send(t, t->parent, reply, nullptr, 0);
+}
+
+void shop_pay_create(tas_task* t) {
+    const char* title = t->data_size > 0 ? static_cast<const char*>(t->data) : "";
+    char name[32];
+    std::snprintf(name, sizeof name, "%.*s", t->data_size, title);
+    char line[96];
+    std::snprintf(line, sizeof line, "%s「ありがとうございました。」", name);
+    log_add(line);
+    tas_send(t, t->parent, msg_action_done, nullptr, 0);
+}
+
+// A screen of the dungeon menu that is not in the game yet.
+void refuse_create(tas_task* t) {
+    se_play(se_refuse);
+    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
+}
+
+}  // namespace
+
+#define YP_STANDIN_CLASS(cls, kind, create)                                 \
+    const tas_class cls = {kind, create, nullptr, nullptr, nullptr, #cls}; \
+    YP_REGISTER_CLASS(cls)
+
+YP_STANDIN_CLASS(tas_ctr_enemy_trap, kind_controller, reply_at_create<msg_enemy_trap_done>);
+YP_STANDIN_CLASS(tas_ctr_timer_bomb, kind_controller, reply_at_create<msg_timer_bomb_done>);
+YP_STANDIN_CLASS(tas_ctr_dnenemyatack, kind_controller, reply_at_create<msg_enemy_attacks_done>);
+YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
+YP_STANDIN_CLASS(tas_ctr_yesnoselect, kind_controller, reply_at_create<msg_ui_no>);
+YP_STANDIN_CLASS(tas_ctr_itemselect, kind_controller, reply_at_create<msg_item_cancel>);
+YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
+YP_STANDIN_CLASS(tas_ctr_middle_saveend, kind_controller, refuse_create);
+YP_STANDIN_CLASS(tas_ctr_arrowselect, kind_controller, refuse_create);
+YP_STANDIN_CLASS(tas_ctr_itemselectexe, kind_controller, refuse_create);
+YP_STANDIN_CLASS(tas_ctr_look, kind_controller, refuse_create);
+YP_STANDIN_CLASS(tas_ctr_skillselect, kind_controller, refuse_create);
+YP_STANDIN_CLASS(tas_ctr_systemsetting, kind_controller, refuse_create);
+
+// ---- functions ----
+
+// The upkeep's bookkeeping that the run itself needs: plans and flags reset,
+// the dead taken off the floor, a dead player handed to the game over, the
+// fixed floor left once its story monsters are all dead.
+void turn_upkeep() {
+    int n = list_count(chara_list);
+    int i = 0;
+    while (i < n) {
+        chara* c = static_cast<chara*>(list_get(chara_list, i));
+        c->fire_hit = c->exploded = c->woken = c->fell_asleep = 0;
+        c->action[0] = c->action[1] = plan_undecided;
+        if (c->dead && c->kind == chara_player) {
+            if (player_ext* pe = chara_pext(c)) pe->dungeon_state = dstate_dead;
+        } else if (c->dead) {
+            const monster_ext* me = chara_mext(c);
+            if (me && me->def && me->def->rank == rank_story) ++boss_kills;
+            list_remove_at(chara_list, i);
+            chara_free(c);
+            --n;
+            continue;
+        }
+        ++i;
+    }
+    if (dungeon_no_valid(current_run.dungeon_no) && boss_kills >= dungeon_def_table[current_run.dungeon_no].story_kill_target) floor_next(0);
+}
+
+void turn_end() {
+    if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 0;
+    turn_upkeep();
+    mark_seen();
+}
+
+bool monster_triggers_trap(chara*) { return false; }
+
+// Until the recipes are in, a ring's slots are only packed and trimmed, as
+// after a change that no recipe takes up.
+void item_apply_recipes(floor_object* ring) {
+    item_instance* it = object_item(ring);
+    if (!it) return;
+    int to = 0;
+    for (int s = 0; s < item_slot_max; ++s) {
+        if (it->slots[s] != ab_none) it->slots[to++] = it->slots[s];
+    }
+    for (int s = to; s < item_slot_max; ++s) it->slots[s] = ab_none;
+    for (int s = it->slot_count < 0 ? 0 : it->slot_count; s < item_slot_max; ++s) it->slots[s] = ab_none;
+}
+
+void shop_turn_check() {}
+
+void player_clear_statuses() {
+    player_ext* pe = chara_pext(player);
+    if (!pe) return;
+    for (int k = 0; k < ab_none; ++k) {
+        pe->timed_status[k] = 0;
+        pe->barrier_status[k] = 0;
+    }
+    chara_recompute(player);
+}

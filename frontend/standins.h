@@ -1,0 +1,30 @@
+// What the front end's scenes and the mid-game save are before they are
+// built: the one place where subsystem 4 keeps its stand-ins (standins.cpp).
+// Each class keeps the real class's name and kind and sends the reply the
+// real scene sends; a scene shows a plain screen naming itself and answers a
+// few keys. Building one: define it in its own file and declare it there,
+// then delete its lines here and in standins.cpp (two definitions do not
+// link).
+#pragma once
+
+#include "engine/task.h"
+
+// ---- scenes the root starts ----
+extern const tas_class tas_ctr_putscore_control;             // score sheet: msg_score_done
+extern const tas_class tas_ctr_putscoreall_gameend_control;  // high-score insert: msg_highscore_done
+extern const tas_class tas_ctr_replaysave_control;           // replay save: msg_replay_save_done
+extern const tas_class tas_ctr_ivent_control;                // event player (blob: the script): msg_scene_end
+
+// ---- screens the title and the dungeon select open ----
+extern const tas_class tas_ctr_replayload_control;         // refuses; replies msg_closed_no_turn
+extern const tas_class tas_ctr_database_control;           // refuses; replies msg_screen_closed
+extern const tas_class tas_ctr_putscoreall_title_control;  // a dungeon's top ten (blob: int dungeon): msg_screen_closed
+
+// ---- the mid-game save ----
+// Restores the run from the save: until the save is built, a continued game
+// is a fresh one that starts as a loaded game does, with the floor intro and
+// no monster turn.
+void nowdata_load();
+// The save's two summary lines for the title; 0 when the save is readable.
+// No save is readable yet.
+int nowdata_read_summary(char* line1, char* line2);
