@@ -4,7 +4,6 @@
 
 #include "action/act.h"
 #include "action/classes.h"
-#include "action/standins.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "data/table_classes.h"
@@ -20,6 +19,7 @@
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "screen/effects.h"
 
 void (*eff_start_trace)(const tas_class* effect, const chara* attacker, const chara* target, const floor_object* extra,
                         int reply, int p1, int p2) = nullptr;

@@ -8,10 +8,6 @@
 // will once the real class is in, minus what that class does. Building a
 // class means deleting its line here: both are defined with external
 // linkage under the class's name, so keeping both does not link.
-//
-// Effect spawners: the spawners this subsystem calls, doing nothing until
-// the particle layers and their spawners land; their header then takes the
-// place of the declarations in standins.h.
 #include "action/standins.h"
 
 #include "action/act.h"
@@ -398,12 +394,3 @@ bool tas_class_is_standin(const tas_class* cls) {
     return false;
 }
 
-// ---- effect spawners ----
-void fx_damage_number(int, int, int) {}
-void fx_value_popup(int, int, int, int) {}
-void fx_bar_drain(const chara*, const chara*, int, int) {}
-void fx_afterimage(const chara*) {}
-void fx_dust_cloud(int, int, uint32_t) {}
-void fx_barrier_flash(int, int, uint32_t) {}
-void fx_leffect1(int, int) {}
-void fx_leffect2(int, int) {}

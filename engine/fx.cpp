@@ -14,6 +14,12 @@ void fx_bright(int r, int g, int b) {
     plat::set_tint(r, g, b);
 }
 
+fx_tint fx_tint_now() {
+    fx_tint t{255, 255, 255};
+    plat::get_tint(&t.r, &t.g, &t.b);
+    return t;
+}
+
 const char* digit_fullwidth(int n) {
     static char buf[3];
     int d = n % 10;

@@ -571,6 +571,12 @@ void set_tint(int r, int g, int b) {
     tint_b = uint8_t(clamp255(b));
 }
 
+void get_tint(int* r, int* g, int* b) {
+    if (r) *r = tint_r;
+    if (g) *g = tint_g;
+    if (b) *b = tint_b;
+}
+
 void set_clip(int x1, int y1, int x2, int y2) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);

@@ -113,6 +113,8 @@ inline Color rgb(int r, int g, int b) {
 enum BlendMode { blend_none = 0, blend_alpha = 1, blend_add = 2 };
 void set_blend(int mode, int param);         // param clamped to 0..255
 void set_tint(int r, int g, int b);          // applies to every later draw; clamped 0..255
+// The tint in force (as set_tint left it, after clamping).
+void get_tint(int* r, int* g, int* b);
 void set_clip(int x1, int y1, int x2, int y2);  // [x1,x2) x [y1,y2); empty clips all
 void reset_clip();
 

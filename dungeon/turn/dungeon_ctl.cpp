@@ -23,8 +23,8 @@
 #include "screen/log_window.h"
 #include "screen/map_view.h"
 #include "screen/overlays.h"
+#include "screen/particles.h"
 #include "screen/sprites.h"
-#include "screen/standins.h"
 #include "screen/status_bar.h"
 
 result_record run_result = {};

@@ -27,6 +27,7 @@
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
+#include "screen/effects.h"
 #include "screen/log_window.h"
 
 namespace {

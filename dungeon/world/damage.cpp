@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
@@ -22,6 +21,7 @@
 #include "engine/sound.h"
 #include "engine/task.h"
 #include "platform/platform.h"
+#include "screen/effects.h"
 #include "screen/log_window.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "action/standins.h"
 #include "data/ability_def.h"
 #include "dungeon/world/chara.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
+#include "screen/effects.h"
 #include "screen/log_window.h"
 
 namespace {
