@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,8 +105,8 @@ void replay_put(int code, int a, int b) {
     append_record(code, a, b);
 }
 
-[[noreturn]] void replay_damaged() {
-    std::fprintf(stderr, "replay: the log is damaged\n");
+[[noreturn]] void replay_damaged(const char* why) {
+    std::fprintf(stderr, "replay: the log is damaged: %s\n", why ? why : "unreadable");
     plat::end();
     std::exit(1);
 }
@@ -116,11 +117,11 @@ replay_record replay_next() {
         replay_record r = rec_buf[rec_pos++];
         switch (r.code) {
             case rec_character:
-                if (r.a < 0 || r.a > 5) replay_damaged();
+                if (r.a < 0 || r.a > 5) replay_damaged("a player character outside 0..5");
                 current_run.chara_type = r.a;
                 continue;
             case rec_dungeon:
-                if (!dungeon_no_valid(r.a)) replay_damaged();
+                if (!dungeon_no_valid(r.a)) replay_damaged("a dungeon outside 0..13");
                 current_run.dungeon_no = r.a;
                 continue;
             case rec_final_floor:
@@ -131,9 +132,11 @@ replay_record replay_next() {
                 continue;
             case rec_header:
                 continue;
-            case rec_snapshot:
-                if (!replay_restore_snapshot(r.a)) replay_damaged();
+            case rec_snapshot: {
+                const char* why = nullptr;
+                if (!replay_restore_snapshot(r.a, &why)) replay_damaged(why);
                 return r;
+            }
             default:
                 return r;
         }
@@ -175,9 +178,9 @@ void replay_begin(int mode, const char* path) {
 
     // Playback: the whole file is one zlib stream of records.
     std::vector<uint8_t> plain;
-    if (!replay_inflate_file(path, plain)) replay_damaged();
+    if (!replay_inflate_file(path, plain)) replay_damaged("the file does not inflate whole");
     replay_load_records(plain.data(), plain.size());
-    if (rec_grow_failed) replay_damaged();
+    if (rec_grow_failed) replay_damaged("the file holds more records than fit in memory");
     current_run.rec_on = 0;
     current_run.replay_menu_req = 0;
     current_run.replay_fast = 0;
@@ -222,9 +225,7 @@ constexpr size_t snap_bag_at = snap_bag_count_at + 4;                          /
 constexpr size_t snap_kind_bytes = 2 + 2 * item_name_len;                      // 130 per kind
 constexpr size_t snap_tables_size = snap_kind_bytes * item_kind_count + job_count + 3 * monster_kind_count +
                                     sizeof(int32_t) * 3 * 128;  // 30,091
-constexpr int snap_max_bag_pages = 16;
 constexpr size_t snap_min_size = (snap_bag_at + snap_tables_size + 7) / 8 * 8;
-constexpr size_t snap_max_size = (snap_bag_at + snap_tables_size + item_image_size * snap_max_bag_pages * 8 + 7) / 8 * 8;
 
 static_assert(snap_bag_at + snap_tables_size == 34511, "snapshot layout");
 
@@ -316,85 +317,94 @@ void replay_put_snapshot() {
     }
 }
 
-bool replay_restore_snapshot(int size) {
-    if (size < static_cast<int>(snap_min_size) || size > static_cast<int>(snap_max_size) || size % 8) return false;
+bool replay_restore_snapshot(int size, const char** why) {
+    auto refuse = [&](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    if (size < static_cast<int>(snap_min_size) || size % 8) return refuse("a snapshot size no snapshot has");
     const int records = size / 8;
-    if (!rec_buf || rec_pos < 0 || records > capacity_records() - rec_pos) return false;
+    if (!rec_buf || rec_pos < 0 || records > capacity_records() - rec_pos)
+        return refuse("a snapshot longer than the log");
     std::vector<uint8_t> img(static_cast<size_t>(size));
     for (int k = 0; k < records; ++k) {
         const replay_record& r = rec_buf[rec_pos + k];
-        if (r.code != rec_snapshot_data) return false;
+        if (r.code != rec_snapshot_data) return refuse("another record inside the snapshot's data");
         for (int i = 0; i < 4; ++i) {
             img[8 * k + i] = static_cast<uint8_t>(static_cast<uint32_t>(r.a) >> (8 * i));
             img[8 * k + 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(r.b) >> (8 * i));
         }
     }
-    if (!replay_snapshot_apply(img.data(), img.size())) return false;
+    if (!replay_snapshot_apply(img.data(), img.size(), why)) return false;
     rec_pos += records;
     return true;
 }
 
-bool replay_snapshot_apply(const uint8_t* image, size_t size) {
-    if (!image || size < snap_min_size || size > snap_max_size || !player || !chara_pext(player)) return false;
-    if (!dungeon_no_valid(current_run.dungeon_no)) return false;
+// What a snapshot may hold: whatever the rules could come to is taken as it
+// stands (any gold, any flag byte, a bag of any size the image carries); only
+// what the game would read out of bounds with (an item kind or ability id
+// outside its table, a name without its end, the fields the character codec
+// checks) or that does not fit the image is refused.
+bool replay_snapshot_apply(const uint8_t* image, size_t size, const char** why) {
+    auto refuse = [&](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    if (!image || size < snap_min_size) return refuse("a snapshot size no snapshot has");
+    if (!player || !chara_pext(player) || !dungeon_no_valid(current_run.dungeon_no))
+        return refuse("a snapshot with no run to restore into");
     byte_reader r(image, size);
 
     // Everything is read and checked before the world is touched.
     int32_t kills = r.get_i32();
     int32_t target = r.get_i32();
-    if (kills < 0 || target < 0 || target > 255) return false;
     chara pc{};
     player_ext px{};
-    if (!chara_decode(r, pc) || !player_ext_decode(r, px)) return false;
-    if (pc.kind != chara_player || px.chara_type < 0 || px.chara_type > 5) return false;
-    if (px.bag_pages < 1 || px.bag_pages > snap_max_bag_pages) return false;
+    const char* field = nullptr;
+    if (!chara_decode(r, pc, &field) || !player_ext_decode(r, px, &field)) return refuse(field);
+    if (pc.kind != chara_player) return refuse("a player image of another kind of character");
     int32_t arrows[arrow_kind_count];
-    for (int k = 0; k < arrow_kind_count; ++k) {
-        arrows[k] = r.get_i32();
-        if (arrows[k] < 0) return false;
-    }
+    for (int k = 0; k < arrow_kind_count; ++k) arrows[k] = r.get_i32();
     int32_t n = r.get_i32();
-    if (!r.ok() || n < 0 || n > px.bag_pages * 8 || size != replay_snapshot_size(n)) return false;
+    if (!r.ok() || n < 0 || static_cast<size_t>(n) > size / item_image_size || size != replay_snapshot_size(n))
+        return refuse("a bag count that does not fit the snapshot's size");
 
     std::vector<floor_object*> bag;
-    auto drop_bag = [&]() {
+    auto drop_bag = [&](const char* what) {
         for (floor_object* o : bag) floor_object_free(o);
-        return false;
+        return refuse(what);
     };
     for (int i = 0; i < n; ++i) {
         // An entry must be an item: its kind field leads the image.
         byte_reader peek(image + r.pos, r.remaining());
-        if (peek.get_i32() != obj_item) return drop_bag();
+        if (peek.get_i32() != obj_item) return drop_bag("a bag entry that is not an item");
         size_t before = r.pos;
         floor_object* o = floor_object_get(r);
-        if (!o) return drop_bag();
+        if (!o) return drop_bag("a bag item outside the tables");
         bag.push_back(o);
         item_instance* it = object_item(o);
         if (r.pos - before != item_image_size || !it || !it->def || it->slot_count < 0 ||
             it->slot_count > item_slot_max || !item_kind_valid(object_item_kind(o)))
-            return drop_bag();
+            return drop_bag("a bag item outside the tables");
         for (int s = 0; s < item_slot_max; ++s)
-            if (it->slots[s] < 0 || it->slots[s] > ab_none) return drop_bag();
+            if (it->slots[s] < 0 || it->slots[s] > ab_none) return drop_bag("a bag item's ability outside the table");
     }
     const uint8_t* tables = image + r.pos;
     const uint8_t* p = tables;
     for (int k = 0; k < item_kind_count; ++k, p += snap_kind_bytes)
-        if (p[0] > 1 || p[1] > 1 || !name_terminated(p + 2) || !name_terminated(p + 2 + item_name_len))
-            return drop_bag();
+        if (!name_terminated(p + 2) || !name_terminated(p + 2 + item_name_len))
+            return drop_bag("an item name without its end");
     const uint8_t* jobs = p;
-    for (int j = 0; j < job_count; ++j)
-        if (jobs[j] > 1) return drop_bag();
     const uint8_t* mons = jobs + job_count;
-    for (int m = 0; m < 3 * monster_kind_count; ++m)
-        if (mons[m] > 1) return drop_bag();
     byte_reader tags(mons + 3 * monster_kind_count, 4 * 3 * 128);
     int32_t tag_values[3][128];
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 128; ++i) {
+            // The next tag adds one to the count.
             tag_values[g][i] = tags.get_i32();
-            if (tag_values[g][i] < 0) return drop_bag();
+            if (tag_values[g][i] == INT32_MAX) return drop_bag("a price tag count at its end");
         }
-    if (!tags.ok()) return drop_bag();
+    if (!tags.ok()) return drop_bag("a snapshot cut short");
 
     // 1. The floor's characters and the bag go. The player's record stays
     //    where it is, so every holder of `player` keeps a valid pointer.

@@ -80,10 +80,11 @@ std::vector<uint8_t> replay_snapshot_build();
 void replay_put_snapshot();
 // Reads the size / 8 records that follow and restores the player, the bag and
 // the knowledge tables from them. Returns false, changing nothing, when the
-// records do not hold a sound snapshot of exactly that size.
-bool replay_restore_snapshot(int size);
+// records do not hold a sound snapshot of exactly that size; *why (when
+// given) then says what was wrong.
+bool replay_restore_snapshot(int size, const char** why = nullptr);
 // The same from an image already in memory.
-bool replay_snapshot_apply(const uint8_t* image, size_t size);
+bool replay_snapshot_apply(const uint8_t* image, size_t size, const char** why = nullptr);
 
 // ---- playback files ----
 
@@ -94,5 +95,5 @@ bool replay_inflate_file(const char* path, std::vector<uint8_t>& plain);
 // each, a partial record at the end dropped).
 void replay_load_records(const uint8_t* data, size_t size);
 // What a damaged replay does: the library ends and the program leaves with
-// status 1, without a message.
-[[noreturn]] void replay_damaged();
+// status 1, without a message box; the terminal is told what was wrong.
+[[noreturn]] void replay_damaged(const char* why);

@@ -107,11 +107,11 @@ namespace {
 // the log and the run have parted ways.
 void floor_group_playback() {
     replay_record enter = replay_next();
-    if (enter.code != rec_floor_enter) replay_damaged();
+    if (enter.code != rec_floor_enter) replay_damaged("no floor entry where a floor begins");
     replay_record resume = replay_next();  // applies the floor's seed
-    if (resume.code != rec_resume) replay_damaged();
+    if (resume.code != rec_resume) replay_damaged("no seed where a floor begins");
     replay_record snap = replay_next();  // restores the snapshot
-    if (snap.code != rec_snapshot) replay_damaged();
+    if (snap.code != rec_snapshot) replay_damaged("no snapshot where a floor begins");
 }
 
 void floor_group_record(int fell) {

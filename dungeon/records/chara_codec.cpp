@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
 #include "engine/bytes.h"
 
 namespace {
@@ -13,6 +14,22 @@ namespace {
 constexpr int ability_value_limit = 1000000;
 
 bool in_range(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The first field found out of its range, for the caller's message. A range
+// is checked only where the game would read out of bounds, divide by zero,
+// overflow or wait for ever with a value outside it; anything else the
+// rules could come to (gold, the flag bytes, the bag's size) is taken as it
+// stands.
+struct fault {
+    const char* what = nullptr;
+    void need(bool ok, const char* field) {
+        if (!ok && !what) what = field;
+    }
+    bool done(const char** why) const {
+        if (why && what) *why = what;
+        return what == nullptr;
+    }
+};
 
 void put_slot_u8(byte_writer& w, uint8_t v) {
     w.put_u8(v);
@@ -35,12 +52,10 @@ double get_f64(byte_reader& r) {
     return d;
 }
 
-// A flag byte followed by three zero bytes; any other content is damage.
-bool get_slot_u8(byte_reader& r, uint8_t& out) {
-    uint8_t v = r.get_u8();
-    uint8_t a = r.get_u8(), b = r.get_u8(), c = r.get_u8();
-    out = v;
-    return v <= 1 && a == 0 && b == 0 && c == 0;
+// A flag byte in a 32-bit slot: the first byte counts, the padding is not read.
+void get_slot_u8(byte_reader& r, uint8_t& out) {
+    out = r.get_u8();
+    r.skip(3);
 }
 
 }  // namespace
@@ -95,13 +110,14 @@ void chara_encode(const chara& c, byte_writer& w) {
     w.put_i32(c.guard_missile);
 }
 
-bool chara_decode(byte_reader& r, chara& out) {
+bool chara_decode(byte_reader& r, chara& out, const char** why) {
     if (!r.ok() || r.remaining() < chara_image_size) {
         r.skip(r.remaining() + 1);  // mark short
+        if (why) *why = "character image cut short";
         return false;
     }
     chara c{};
-    bool good = true;
+    fault f;
     c.kind = r.get_i32();
     r.get_i32();  // ext: rebuilt by the loader
     c.colour = r.get_i32();
@@ -130,14 +146,11 @@ bool chara_decode(byte_reader& r, chara& out) {
     c.goal_y = r.get_i32();
     uint8_t* flags[] = {&c.attack_pose, &c.sinking, &c.dead, &c.fire_hit, &c.exploded,
                         &c.damaged, &c.woken, &c.fell_asleep, &c.fail_msg_shown};
-    for (uint8_t* f : flags) {
-        *f = r.get_u8();
-        good = good && *f <= 1;
-    }
-    for (int i = 0; i < 3; ++i) good = good && r.get_u8() == 0;
+    for (uint8_t* fl : flags) *fl = r.get_u8();
+    r.skip(3);  // padding
     for (int k = 0; k < ability_slots; ++k) {
         c.ability[k] = r.get_i32();
-        good = good && in_range(c.ability[k], -ability_value_limit, ability_value_limit);
+        f.need(in_range(c.ability[k], -ability_value_limit, ability_value_limit), "character ability value");
     }
     c.hp = r.get_i32();
     c.mp = r.get_i32();
@@ -149,22 +162,35 @@ bool chara_decode(byte_reader& r, chara& out) {
     c.guard_phys = r.get_i32();
     c.guard_magic = r.get_i32();
     c.guard_missile = r.get_i32();
-    if (!r.ok()) return false;
-
-    good = good && in_range(c.kind, 0, 1) && in_range(c.colour, 0, 3) && in_range(c.anim, 0, 400) &&
-           in_range(c.anim_pos, 0, 10) && in_range(c.x, -1, 80) && in_range(c.y, -1, 58) &&
-           in_range(c.step, 0, 1) && in_range(c.last_move_step, 0, 1) && in_range(c.last_act_step, 0, 1) &&
-           in_range(c.goal_x, -1, 80) && in_range(c.goal_y, -1, 58) && in_range(c.shift_dx, -1, 1) &&
-           in_range(c.shift_dy, -1, 1) && in_range(c.shift_px, -1000, 1000);
-    for (int s = 0; s < 2; ++s) {
-        good = good && in_range(c.action[s], 0, 8);
-        for (int i = 0; i < 2; ++i) good = good && in_range(c.dir[s][i], -1, 1) && in_range(c.move[s][i], -1, 1);
+    if (!r.ok()) {
+        if (why) *why = "character image cut short";
+        return false;
     }
-    good = good && in_range(c.max_hp, 1, 999) && in_range(c.max_mp, 0, 999) && in_range(c.hp, 0, 999) &&
-           in_range(c.mp, 0, 999) && in_range(c.strength, 0, 999) && in_range(c.dexterity, 0, 999) &&
-           in_range(c.magic, 0, 999) && in_range(c.guard_phys, 0, 4) && in_range(c.guard_magic, 0, 4) &&
-           in_range(c.guard_missile, 0, 4);
-    if (!good) return false;
+
+    // Tables indexed by these: the record's kind, the colours, the animation
+    // rows and their frames, the map, the two sub-steps, the nine directions
+    // and the resistance grades; the HP maximum divides the bars.
+    f.need(in_range(c.kind, 0, 1), "character kind");
+    f.need(in_range(c.colour, 0, 3), "character colour");
+    f.need(in_range(c.anim, 0, 400) && in_range(c.anim_pos, 0, 10), "character animation");
+    f.need(in_range(c.x, -1, 80) && in_range(c.y, -1, 58), "character cell");
+    f.need(in_range(c.goal_x, -1, 80) && in_range(c.goal_y, -1, 58), "character goal");
+    f.need(in_range(c.step, 0, 1) && in_range(c.last_move_step, 0, 1) && in_range(c.last_act_step, 0, 1),
+           "character sub-step");
+    f.need(in_range(c.shift_dx, -1, 1) && in_range(c.shift_dy, -1, 1) && in_range(c.shift_px, -1000, 1000),
+           "character slide");
+    for (int s = 0; s < 2; ++s) {
+        f.need(in_range(c.action[s], 0, 8), "character planned action");
+        for (int i = 0; i < 2; ++i)
+            f.need(in_range(c.dir[s][i], -1, 1) && in_range(c.move[s][i], -1, 1), "character direction");
+    }
+    f.need(in_range(c.max_hp, 1, 999) && in_range(c.max_mp, 0, 999) && in_range(c.hp, 0, 999) &&
+               in_range(c.mp, 0, 999) && in_range(c.strength, 0, 999) && in_range(c.dexterity, 0, 999) &&
+               in_range(c.magic, 0, 999),
+           "character HP, MP or stats");
+    f.need(in_range(c.guard_phys, 0, 4) && in_range(c.guard_magic, 0, 4) && in_range(c.guard_missile, 0, 4),
+           "character resistance grade");
+    if (!f.done(why)) return false;
     out = c;
     return true;
 }
@@ -212,20 +238,21 @@ void player_ext_encode(const player_ext& p, byte_writer& w) {
     w.put_i32(0);  // 855 reserved
 }
 
-bool player_ext_decode(byte_reader& r, player_ext& out) {
+bool player_ext_decode(byte_reader& r, player_ext& out, const char** why) {
     if (!r.ok() || r.remaining() < player_ext_image_size) {
         r.skip(r.remaining() + 1);
+        if (why) *why = "player image cut short";
         return false;
     }
     // Heap-sized record; build it aside so that a rejected image leaves out as it was.
     player_ext* p = new player_ext{};
-    bool good = true;
+    fault f;
     p->chara_type = r.get_i32();
     int* sources[] = {p->base_ability, p->equip_ability, p->timed_status, p->barrier_status};
     for (int* src : sources) {
         for (int k = 0; k < ability_slots; ++k) {
             src[k] = r.get_i32();
-            good = good && in_range(src[k], -ability_value_limit, ability_value_limit);
+            f.need(in_range(src[k], -ability_value_limit, ability_value_limit), "player ability value");
         }
     }
     p->gold = r.get_i32();
@@ -236,23 +263,24 @@ bool player_ext_decode(byte_reader& r, player_ext& out) {
     p->best_chain = r.get_i32();
     p->chain = r.get_i32();
     p->chain_colour = r.get_i32();
-    good = get_slot_u8(r, p->chain_live) && good;
+    get_slot_u8(r, p->chain_live);
     r.get_i32();  // kills: a new list on loading
     p->satiety = r.get_i32();
     p->hunger_frac = get_f64(r);
     p->bag_pages = r.get_i32();
     p->ring_slots = r.get_i32();
     for (int e = 0; e < element_count; ++e) {
+        // The skill picker lists the first `level` of an element's six skills.
         p->skill_level[e] = r.get_i32();
-        good = good && in_range(p->skill_level[e], 0, 6);
+        f.need(in_range(p->skill_level[e], 0, 6), "skill level");
     }
     p->skill_cursor_element = r.get_i32();
     p->skill_cursor_row = r.get_i32();
     p->arrow_cursor = r.get_i32();
     for (int k = 0; k < arrow_kind_count; ++k) r.get_i32();  // arrow stacks: rebuilt
-    good = get_slot_u8(r, p->free_turn) && good;
+    get_slot_u8(r, p->free_turn);
     p->ring_defence = r.get_i32();
-    good = get_slot_u8(r, p->trap_search) && good;
+    get_slot_u8(r, p->trap_search);
     p->mimic_skill = r.get_i32();
     p->dungeon_state = r.get_i32();
     p->job_floor = r.get_i32();
@@ -263,25 +291,36 @@ bool player_ext_decode(byte_reader& r, player_ext& out) {
     r.get_u8();
     for (int i = 0; i < 5; ++i) {
         p->stat_bonus_cache[i] = r.get_i32();
-        good = good && in_range(p->stat_bonus_cache[i], -ability_value_limit, ability_value_limit);
+        f.need(in_range(p->stat_bonus_cache[i], -ability_value_limit, ability_value_limit), "player stat levels");
     }
     p->hurt_this_turn = r.get_u8();
     p->logged_this_turn = r.get_u8();
     r.get_u8();
     r.get_u8();
-    for (int i = 0; i < limit_flag_count; ++i) {
-        p->limit_flags[i] = r.get_i32();
-        good = good && in_range(p->limit_flags[i], 0, 1);
-    }
+    for (int i = 0; i < limit_flag_count; ++i) p->limit_flags[i] = r.get_i32();
     r.get_i32();  // reserved
-    good = good && r.ok() && in_range(p->chara_type, 0, player_type_count - 1) && p->gold >= 0 &&
-           in_range(p->chain_colour, 0, 3) && in_range(p->satiety, -100000, 100000) &&
-           std::isfinite(p->hunger_frac) && std::fabs(p->hunger_frac) <= 1000000.0 &&
-           in_range(p->bag_pages, 1, 16) && in_range(p->ring_slots, 0, 16) &&
-           in_range(p->skill_cursor_element, 0, element_count - 1) && in_range(p->skill_cursor_row, 0, 5) &&
-           in_range(p->arrow_cursor, 0, arrow_kind_count - 1) && in_range(p->mimic_skill, 0, 91) &&
-           in_range(p->dungeon_state, 0, 3) && p->rest_flags[0] <= 1 && p->rest_flags[1] <= 1 &&
-           p->hurt_this_turn <= 1 && p->logged_this_turn <= 1;
+    if (!r.ok()) {
+        delete p;
+        if (why) *why = "player image cut short";
+        return false;
+    }
+    // Indexes (the character, the chain's colour, the pickers' cursors, the
+    // mimic skill, the room last stood in), the hunger's arithmetic, the bag
+    // page turning (which divides by the pages), and the states the input
+    // controller knows how to hand on.
+    f.need(in_range(p->chara_type, 0, player_type_count - 1), "player character");
+    f.need(in_range(p->chain_colour, 0, 3), "chain colour");
+    f.need(in_range(p->satiety, -100000, 100000) && std::isfinite(p->hunger_frac) &&
+               std::fabs(p->hunger_frac) <= 1000000.0,
+           "satiety");
+    f.need(in_range(p->bag_pages, 1, 1 << 20), "bag pages");
+    f.need(in_range(p->skill_cursor_element, 0, element_count - 1) && in_range(p->skill_cursor_row, 0, 5) &&
+               in_range(p->arrow_cursor, 0, arrow_kind_count - 1),
+           "picker cursor");
+    f.need(in_range(p->mimic_skill, 0, 91), "mimic skill");
+    f.need(in_range(p->dungeon_state, 0, 3), "dungeon state");
+    f.need(in_range(p->last_room, -1, room_count - 1), "last room");
+    const bool good = f.done(why);
     if (good) out = *p;
     delete p;
     return good;
@@ -307,7 +346,7 @@ bool monster_ext_decode(byte_reader& r, monster_ext& out) {
     }
     monster_ext m{};
     int species = r.get_i32();
-    bool good = get_slot_u8(r, m.killed_one);
+    get_slot_u8(r, m.killed_one);
     r.get_i32();  // items: a new list on loading
     m.caught = r.get_i32();
     m.gold_stolen = r.get_u8();
@@ -317,8 +356,7 @@ bool monster_ext_decode(byte_reader& r, monster_ext& out) {
     m.split_gen = r.get_i32();
     m.ai_phase = r.get_i32();
     r.skip(8);
-    good = good && r.ok() && monster_kind_valid(species) && m.gold_stolen <= 1 && m.drop_used <= 1 &&
-           m.caught >= 0 && m.split_gen >= 0;
+    const bool good = r.ok() && monster_kind_valid(species) && m.caught >= 0 && m.split_gen >= 0;
     if (!good) return false;
     m.def = &monster_def_table[species];
     out = m;

@@ -21,11 +21,12 @@ void player_ext_encode(const player_ext& p, byte_writer& w);
 void monster_ext_encode(const monster_ext& m, byte_writer& w);
 
 // Each decoder reads exactly its image size from r into out and returns false,
-// leaving out untouched, when the data is short or a field is out of its range.
+// leaving out untouched, when the data is short or a field is out of the
+// range the game can use safely (then *why, when given, names the field).
 // Pointer fields (ext, target, kills, arrow stacks, items) come back null; the
 // loader links them. monster_ext's species is resolved to its table row.
-bool chara_decode(byte_reader& r, chara& out);
-bool player_ext_decode(byte_reader& r, player_ext& out);
+bool chara_decode(byte_reader& r, chara& out, const char** why = nullptr);
+bool player_ext_decode(byte_reader& r, player_ext& out, const char** why = nullptr);
 bool monster_ext_decode(byte_reader& r, monster_ext& out);
 
 // Convenience over a plain buffer (exactly the image size).

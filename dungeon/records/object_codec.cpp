@@ -1,6 +1,7 @@
 #include "dungeon/records/object_codec.h"
 
 #include "data/ability_def.h"
+#include "data/anim_table.h"
 #include "data/item_def.h"
 #include "data/trap_def.h"
 #include "dungeon/world/floor_object.h"
@@ -58,6 +59,9 @@ floor_object* floor_object_get(byte_reader& r) {
     head.known = r.get_u8();
     r.skip(3);
     if (!r.ok()) return nullptr;
+    // The sprite and the name's icon read the animation row and its frame.
+    if (head.anim < 0 || head.anim >= anim_row_count || head.anim_pos < 0 || head.anim_pos >= anim_row_entries)
+        return nullptr;
     floor_object* o = nullptr;
     if (kind == obj_item) {
         item_instance it{};

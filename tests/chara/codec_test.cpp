@@ -182,13 +182,15 @@ TEST(CharaImage, DamagedImagesAreRefusedAndLeaveTheRecord) {
     chara c = sample_chara();
     byte_writer w;
     chara_encode(c, w);
-    struct c_ { const char* what; size_t at; int32_t value; bool byte; };
+    // Refused where the game would index out of bounds or divide by zero;
+    // the flag bytes and the padding are taken as they stand.
+    struct c_ { const char* what; size_t at; int32_t value; bool byte; bool refused; };
     const c_ cases[] = {
-        {"kind", 0, 2, false},       {"colour", 8, 4, false},     {"anim", 12, 401, false},
-        {"x", 36, 5000, false},      {"step", 44, 2, false},      {"action", 56, 9, false},
-        {"dir", 64, 2, false},       {"move", 92, -2, false},     {"flag", 110, 2, true},
-        {"padding", 118, 1, true},   {"ability", 500, 1 << 30, false}, {"hp", 920, 1000, false},
-        {"max_hp", 928, 0, false},   {"guard", 956, 5, false},    {"strength", 936, -1, false},
+        {"kind", 0, 2, false, true},       {"colour", 8, 4, false, true},     {"anim", 12, 401, false, true},
+        {"x", 36, 5000, false, true},      {"step", 44, 2, false, true},      {"action", 56, 9, false, true},
+        {"dir", 64, 2, false, true},       {"move", 92, -2, false, true},     {"flag", 110, 2, true, false},
+        {"padding", 118, 1, true, false},  {"ability", 500, 1 << 30, false, true}, {"hp", 920, 1000, false, true},
+        {"max_hp", 928, 0, false, true},   {"guard", 956, 5, false, true},    {"strength", 936, -1, false, true},
     };
     for (const c_& t : cases) {
         SCOPED_TRACE(t.what);
@@ -200,8 +202,14 @@ TEST(CharaImage, DamagedImagesAreRefusedAndLeaveTheRecord) {
         }
         chara out = sample_chara();
         out.hp = 7;
-        EXPECT_FALSE(chara_decode_bytes(b.data(), b.size(), out));
-        EXPECT_EQ(out.hp, 7);
+        EXPECT_EQ(!chara_decode_bytes(b.data(), b.size(), out), t.refused);
+        if (t.refused) {
+            EXPECT_EQ(out.hp, 7);
+            byte_reader rd(b.data(), b.size());
+            const char* why = nullptr;
+            EXPECT_FALSE(chara_decode(rd, out, &why));
+            EXPECT_NE(why, nullptr);
+        }
     }
     chara out{};
     EXPECT_FALSE(chara_decode_bytes(w.bytes.data(), w.bytes.size() - 1, out));
@@ -280,7 +288,8 @@ TEST(PlayerExtImage, DamagedImagesAreRefused) {
     delete p;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct c { const char* what; std::function<void(std::vector<uint8_t>&)> damage; };
+    struct c { const char* what; std::function<void(std::vector<uint8_t>&)> damage; bool refused = true; };
+    constexpr bool taken = false;
     auto set_slot = [](int n, int32_t v) {
         return [n, v](std::vector<uint8_t>& b) {
             for (int i = 0; i < 4; ++i) b[4 * n + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
@@ -293,15 +302,23 @@ TEST(PlayerExtImage, DamagedImagesAreRefused) {
             for (int i = 0; i < 8; ++i) b[4 * 812 + i] = static_cast<uint8_t>(bits >> (8 * i));
         };
     };
+    // Refused: indexes out of their tables (the character, the chain's
+    // colour, a skill level past the six skills of an element, the cursors,
+    // the mimic skill, the last room), no bag page to turn to, the hunger's
+    // arithmetic, a state nobody hands on. Taken as they stand: what the
+    // rules could come to or cannot hurt (gold, flag bytes, bags of any size).
     const c cases[] = {
-        {"chara type", set_slot(0, 6)},        {"negative gold", set_slot(801, -1)},
-        {"chain colour", set_slot(808, 4)},    {"chain flag", set_slot(809, 2)},
-        {"flag padding", set_slot(809, 0x101)}, {"hunger NaN", set_frac(nan)},
+        {"chara type", set_slot(0, 6)},        {"negative gold", set_slot(801, -1), taken},
+        {"chain colour", set_slot(808, 4)},    {"chain flag", set_slot(809, 2), taken},
+        {"flag padding", set_slot(809, 0x101), taken}, {"hunger NaN", set_frac(nan)},
         {"hunger infinite", set_frac(-inf)},   {"hunger huge", set_frac(-1e12)},
-        {"bag pages", set_slot(814, 0)},       {"skill level", set_slot(818, 7)},
+        {"no bag pages", set_slot(814, 0)},    {"seventeen bag pages", set_slot(814, 17), taken},
+        {"skill level", set_slot(818, 7)},     {"negative skill level", set_slot(818, -1)},
         {"skill cursor", set_slot(823, 7)},    {"arrow cursor", set_slot(825, 6)},
         {"mimic skill", set_slot(835, 92)},    {"dungeon state", set_slot(836, 4)},
-        {"limit flag", set_slot(850, 2)},      {"ability", set_slot(300, -2000000)},
+        {"last room past the rooms", set_slot(838, 12)}, {"last room below none", set_slot(838, -2)},
+        {"ring slots", set_slot(815, 40), taken},
+        {"limit flag", set_slot(850, 2), taken}, {"ability", set_slot(300, -2000000)},
     };
     for (const c& t : cases) {
         SCOPED_TRACE(t.what);
@@ -309,8 +326,8 @@ TEST(PlayerExtImage, DamagedImagesAreRefused) {
         t.damage(b);
         player_ext* out = new player_ext{};
         out->gold = 55;
-        EXPECT_FALSE(player_ext_decode_bytes(b.data(), b.size(), *out));
-        EXPECT_EQ(out->gold, 55);
+        EXPECT_EQ(!player_ext_decode_bytes(b.data(), b.size(), *out), t.refused);
+        if (t.refused) EXPECT_EQ(out->gold, 55);
         delete out;
     }
 }
@@ -347,14 +364,15 @@ TEST(MonsterExtImage, RoundTripAndLayout) {
     EXPECT_EQ(back.caught, 3);
     EXPECT_EQ(back.ai_phase, -5);
 
-    struct c { size_t at; int32_t v; };
-    for (c t : {c{0, 182}, {0, -1}, {4, 2}, {12, -1}, {16, 2}, {20, -1}}) {
+    // The species indexes the table; flag bytes are taken as they stand.
+    struct c { size_t at; int32_t v; bool refused; };
+    for (c t : {c{0, 182, true}, {0, -1, true}, {4, 2, false}, {12, -1, true}, {16, 2, false}, {20, -1, true}}) {
         std::vector<uint8_t> d = b;
         for (int i = 0; i < 4; ++i) d[t.at + i] = static_cast<uint8_t>(static_cast<uint32_t>(t.v) >> (8 * i));
         monster_ext out{};
         out.caught = 9;
-        EXPECT_FALSE(monster_ext_decode_bytes(d.data(), d.size(), out)) << t.at;
-        EXPECT_EQ(out.caught, 9);
+        EXPECT_EQ(!monster_ext_decode_bytes(d.data(), d.size(), out), t.refused) << t.at;
+        if (t.refused) EXPECT_EQ(out.caught, 9);
     }
     EXPECT_FALSE(monster_ext_decode_bytes(b.data(), 35, back));
 }

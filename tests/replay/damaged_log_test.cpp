@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/item_def.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/records/chara_codec.h"
 #include "dungeon/floorgen/floor_change.h"
@@ -35,29 +36,73 @@ void set_image_word(int snap_at, size_t offset, int32_t v) {
     (offset % 8 == 0 ? r.a : r.b) = v;
 }
 
+void set_image_byte(int snap_at, size_t offset, uint8_t v) {
+    replay_record& r = rec_buf[snap_at + 1 + static_cast<int>(offset / 8)];
+    int32_t& word = offset % 8 < 4 ? r.a : r.b;
+    const int shift = 8 * static_cast<int>(offset % 4);
+    uint32_t u = static_cast<uint32_t>(word);
+    u = (u & ~(0xFFu << shift)) | (static_cast<uint32_t>(v) << shift);
+    word = static_cast<int32_t>(u);
+}
+
 struct damage_case {
     const char* name;
     std::function<void(int snap_at)> spoil;
+    const char* why;  // what the refusal says
 };
 
+// Image offsets: the player's chara at 8, its player_ext at 968, the bag
+// count at 4416, the bag from 4420 (three items here), the tables behind it.
+constexpr size_t pext_slot(int n) { return 968 + 4 * static_cast<size_t>(n); }
+constexpr size_t tables_at = 4420 + 132 * 3;
+
 const damage_case damage_cases[] = {
-    {"snapshot size 8 too big", [](int at) { rec_buf[at].a += 8; }},
-    {"snapshot size 8 too small", [](int at) { rec_buf[at].a -= 8; }},
-    {"snapshot size not a multiple of 8", [](int at) { rec_buf[at].a += 3; }},
-    {"snapshot size negative", [](int at) { rec_buf[at].a = -34512; }},
-    {"bag kind 999", [](int at) { set_image_word(at, 4420 + 128, 999); }},
-    {"bag entry is a trap", [](int at) { set_image_word(at, 4420, 1); }},
-    {"bag ability id 999", [](int at) { set_image_word(at, 4420 + 68, 999); }},
-    {"bag count beyond the formula", [](int at) { set_image_word(at, 4416, 5); }},
-    {"bag count negative", [](int at) { set_image_word(at, 4416, -1); }},
-    {"character type 9", [](int at) { set_image_word(at, 968, 9); }},
-    {"a 160 inside the snapshot data", [](int at) { rec_buf[at + 1 + 100].code = rec_snapshot; }},
-    {"an input code inside the snapshot data", [](int at) { rec_buf[at + 1 + 5].code = 130; }},
-    {"a seed inside the snapshot data", [](int at) { rec_buf[at + 1 + 7].code = rec_seed; }},
-    {"log cut inside the snapshot", [](int at) {
+    {"snapshot size 8 too big", [](int at) { rec_buf[at].a += 8; }, "another record"},
+    {"snapshot size 8 too small", [](int at) { rec_buf[at].a -= 8; }, "bag count"},
+    {"snapshot size not a multiple of 8", [](int at) { rec_buf[at].a += 3; }, "size"},
+    {"snapshot size negative", [](int at) { rec_buf[at].a = -34512; }, "size"},
+    {"bag kind 999", [](int at) { set_image_word(at, 4420 + 128, 999); }, "bag item"},
+    {"bag entry is a trap", [](int at) { set_image_word(at, 4420, 1); }, "not an item"},
+    {"bag ability id 999", [](int at) { set_image_word(at, 4420 + 68, 999); }, "bag item"},
+    {"bag item's animation row past the table", [](int at) { set_image_word(at, 4420 + 16, 401); }, "bag item"},
+    {"bag count beyond the formula", [](int at) { set_image_word(at, 4416, 5); }, "bag count"},
+    {"bag count negative", [](int at) { set_image_word(at, 4416, -1); }, "bag count"},
+    {"character type 9", [](int at) { set_image_word(at, pext_slot(0), 9); }, "player character"},
+    {"skill level past the six skills", [](int at) { set_image_word(at, pext_slot(820), 7); }, "skill level"},
+    {"no bag pages", [](int at) { set_image_word(at, pext_slot(814), 0); }, "bag pages"},
+    {"last room past the rooms", [](int at) { set_image_word(at, pext_slot(838), 12); }, "last room"},
+    {"an item name without its end",
+     [](int at) {
+         for (size_t o = tables_at + 2; o < tables_at + 2 + 64; ++o) set_image_byte(at, o, 'A');
+     },
+     "name"},
+    {"a 160 inside the snapshot data", [](int at) { rec_buf[at + 1 + 100].code = rec_snapshot; }, "another record"},
+    {"an input code inside the snapshot data", [](int at) { rec_buf[at + 1 + 5].code = 130; }, "another record"},
+    {"a seed inside the snapshot data", [](int at) { rec_buf[at + 1 + 7].code = rec_seed; }, "another record"},
+    {"log cut inside the snapshot",
+     [](int at) {
          for (int i = at + 1 + 2000; i < rec_chunks * rec_chunk_records; ++i) rec_buf[i] = replay_record{0, 0, 0};
-     }},
-    {"kind-known byte 7", [](int at) { set_image_word(at, 4420 + 132 * 3, 7); }},
+     },
+     "another record"},
+};
+
+// What the rules could come to, or what cannot hurt, is restored as it stands.
+struct taken_case {
+    const char* name;
+    std::function<void(int snap_at)> spoil;
+    std::function<bool()> restored;
+};
+const taken_case taken_cases[] = {
+    {"negative gold", [](int at) { set_image_word(at, pext_slot(801), -5); },
+     [] { return chara_pext(player)->gold == -5; }},
+    {"seventeen bag pages", [](int at) { set_image_word(at, pext_slot(814), 17); },
+     [] { return chara_pext(player)->bag_pages == 17; }},
+    {"a flag byte of 2", [](int at) { set_image_word(at, pext_slot(832), 2); },
+     [] { return chara_pext(player)->free_turn == 2; }},
+    {"a limited-play flag of 5", [](int at) { set_image_word(at, pext_slot(848), 5); },
+     [] { return chara_pext(player)->limit_flags[2] == 5; }},
+    {"kind-known byte 7", [](int at) { set_image_word(at, tables_at, 7); },
+     [] { return item_def_table[0].kind_known == 7; }},
 };
 
 class DamagedLog : public ::testing::Test {
@@ -83,15 +128,43 @@ TEST_F(DamagedLog, SpoiledSnapshotsAreRefusedAndChangeNothing) {
         int bag_before = list_count(bag_list);
         int chars_before = list_count(chara_list);
         rec_pos = at + 1;
-        EXPECT_FALSE(replay_restore_snapshot(rec_buf[at].a)) << c.name;
+        const char* why = nullptr;
+        EXPECT_FALSE(replay_restore_snapshot(rec_buf[at].a, &why)) << c.name;
+        ASSERT_NE(why, nullptr) << c.name;
+        EXPECT_NE(std::string(why).find(c.why), std::string::npos) << c.name << ": " << why;
         EXPECT_EQ(player_image(), before) << c.name;
         EXPECT_EQ(list_count(bag_list), bag_before) << c.name;
         EXPECT_EQ(list_count(chara_list), chars_before) << c.name;
     }
-    // The sound log restores.
+    // The sound log restores, and so do the values the rules could come to.
     std::copy(sound.begin(), sound.end(), rec_buf);
     rec_pos = at + 1;
     EXPECT_TRUE(replay_restore_snapshot(rec_buf[at].a));
+    for (const taken_case& c : taken_cases) {
+        std::copy(sound.begin(), sound.end(), rec_buf);
+        c.spoil(at);
+        rec_pos = at + 1;
+        const char* why = "";
+        EXPECT_TRUE(replay_restore_snapshot(rec_buf[at].a, &why)) << c.name << ": " << why;
+        EXPECT_TRUE(c.restored()) << c.name;
+    }
+}
+
+// A bag fuller than its pages can hold is still a bag: restored whole.
+TEST_F(DamagedLog, ABagBeyondItsPagesIsRestoredWhole) {
+    World w(7, 0);
+    w.start_recorded_run();
+    while (list_count(bag_list) < 9)
+        if (floor_object* o = item_object_new(40)) list_append(bag_list, o);
+    floor_next(0);
+    const int at = find_record(rec_snapshot, 1);
+    ASSERT_GE(at, 0);
+    set_image_word(at, pext_slot(814), 1);  // one page: room for eight
+    rec_pos = at + 1;
+    const char* why = "";
+    ASSERT_TRUE(replay_restore_snapshot(rec_buf[at].a, &why)) << why;
+    EXPECT_EQ(list_count(bag_list), 9);
+    EXPECT_EQ(chara_pext(player)->bag_pages, 1);
 }
 
 TEST_F(DamagedLog, PlaybackOfASpoiledLogEndsWithStatusOne) {
@@ -108,7 +181,7 @@ TEST_F(DamagedLog, PlaybackOfASpoiledLogEndsWithStatusOne) {
         c.spoil(at);
         rec_pos = enter;
         floor_no = 1;
-        EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), "damaged") << c.name;
+        EXPECT_EXIT(floor_next(0), ::testing::ExitedWithCode(1), std::string("damaged: .*") + c.why) << c.name;
     }
 }
 
