@@ -115,3 +115,4 @@ const skill_def skill_def_table[skill_count] = {
 bool skill_id_valid(int id) { return id >= 0 && id < skill_count; }
 
 const skill_def* skill_row(int id) { return skill_id_valid(id) ? &skill_def_table[id] : nullptr; }
+

@@ -33,6 +33,9 @@ bool skill_id_valid(int id);
 // The row of a skill id, or null outside the table.
 const skill_def* skill_row(int id);
 
+// The task classes of a row are read through skill_action_class and
+// skill_effect_class (data/table_classes.h), resolved at start-up.
+
 // The range marks a help text can end with.
 constexpr int skill_range_mark_count = 12;
 extern const char* const skill_range_marks[skill_range_mark_count];

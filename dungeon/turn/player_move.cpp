@@ -8,6 +8,7 @@
 #include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/monster_def.h"
+#include "data/skill_def.h"
 #include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "dungeon/floorgen/shop_setup.h"
@@ -31,118 +32,6 @@
 #include "screen/log_window.h"
 
 namespace {
-
-// The classes each skill starts, by name, with the line that follows the
-// user's name in the log when a monster uses it in sight. Row 70 stands for
-// the player's mimicked skill.
-struct skill_start_row {
-    const char* action;
-    const char* effect;
-    const char* use_message;  // CP932, "" for none
-};
-constexpr int skill_start_count = 92;
-const skill_start_row skill_start[skill_start_count] = {
-    {"tas_exe_act_atnormal", "tas_exe_eff_normalat", ""},  // 0
-    {"tas_exe_act_abareru", "tas_exe_eff_normalat", ""},  // 1
-    {"tas_exe_act_fireball1", "tas_exe_eff_fire1", ""},  // 2
-    {"tas_exe_act_fireball2", "tas_exe_eff_fire2", ""},  // 3
-    {"tas_exe_act_fireball3", "tas_exe_eff_fire3", ""},  // 4
-    {"tas_exe_act_me", "tas_exe_eff_bomb", ""},  // 5
-    {"tas_exe_act_skill_front", "tas_exe_eff_confuse", ""},  // 6
-    {"tas_exe_act_meteo", "tas_exe_act_meteo_one", ""},  // 7
-    {"tas_exe_act_firebarn", nullptr, ""},  // 8
-    {"tas_exe_act_roomatack", "tas_exe_eff_fire1", ""},  // 9
-    {"tas_exe_act_roomatack", "tas_exe_eff_fire2", ""},  // 10
-    {"tas_exe_act_skill_front", "tas_exe_eff_pickgold", ""},  // 11
-    {"tas_exe_act_skill_front", "task_exe_eff_c_place", ""},  // 12
-    {"tas_exe_act_skill_front", "tas_exe_eff_fukitobasi", ""},  // 13
-    {"tas_exe_act_me", "tas_exe_eff_senpuku", ""},  // 14
-    {"tas_exe_act_me", "tas_exe_eff_breakwall", ""},  // 15
-    {"tas_exe_act_skill_front", "tas_exe_eff_stan", ""},  // 16
-    {"tas_exe_act_thunder", "tas_exe_eff_thunder", ""},  // 17
-    {"tas_exe_act_magicarrow", "tas_exe_eff_iron_arrow", ""},  // 18
-    {"tas_exe_act_me", "tas_exe_eff_recovery1", ""},  // 19
-    {"tas_exe_act_me", "tas_exe_eff_recovery2", ""},  // 20
-    {"tas_exe_act_me", "tas_exe_eff_recovery3", ""},  // 21
-    {"tas_exe_act_me", "tas_exe_eff_powdef", ""},  // 22
-    {"tas_exe_act_me", "tas_exe_eff_magdef", ""},  // 23
-    {"tas_exe_act_skill_front", "tas_exe_eff_sleep", ""},  // 24
-    {"tas_exe_act_me", "tas_exe_eff_power_rize", ""},  // 25
-    {"tas_exe_act_me", "tas_exe_eff_magic_rize", ""},  // 26
-    {"tas_exe_act_skill_front", "tas_exe_eff_poison", ""},  // 27
-    {"tas_exe_act_dash", "tas_exe_eff_normalat", ""},  // 28
-    {"tas_exe_act_skill_front", "tas_exe_eff_tukitobasi", ""},  // 29
-    {"tas_exe_act_me", "tas_exe_eff_mpbarrier", ""},  // 30
-    {"tas_exe_act_me", "tas_exe_eff_warp", ""},  // 31
-    {"tas_exe_act_me", "tas_exe_eff_doll_sk", ""},  // 32
-    {"tas_exe_act_me", "tas_exe_eff_power_stock", ""},  // 33
-    {"tas_exe_act_me", "tas_exe_eff_lightbarrier", ""},  // 34
-    {"tas_exe_act_skill_front", "tas_exe_eff_bougyomusi", ""},  // 35
-    {"tas_exe_act_skill_front", "tas_exe_eff_power_down_skill", ""},  // 36
-    {"tas_exe_act_skill_front", "tas_exe_eff_magic_down_skill", ""},  // 37
-    {"tas_exe_act_darkfire", "tas_exe_eff_darkfire", ""},  // 38
-    {"tas_exe_act_skill_front", "task_exe_eff_hp_stolen", ""},  // 39
-    {"tas_exe_act_skill_front", "task_exe_eff_mp_stolen", ""},  // 40
-    {"tas_exe_act_meteo", "tas_exe_act_darkmeteo_one", ""},  // 41
-    {"tas_exe_act_skill_front", "task_exe_eff_mpdamage", "はＭＰに攻撃した。"},  // 42
-    {"tas_exe_act_me", "tas_exe_eff_dualmove", ""},  // 43
-    {"tas_exe_act_skill_front", "tas_exe_eff_fusyoku", "は腐った液を吐いた。"},  // 44
-    {"tas_exe_act_spell", "tas_exe_eff_all_rize", "はライズの魔法を使った。"},  // 45
-    {"tas_exe_act_spell", "tas_exe_eff_dualmove", "は倍速の魔法を使った。"},  // 46
-    {"tas_exe_act_spell", "tas_exe_eff_all_barrier", "はバリアの魔法を使った。"},  // 47
-    {"tas_exe_act_skill_front", "tas_exe_eff_eatitem", ""},  // 48
-    {"tas_exe_act_randamarrow_enemy", nullptr, ""},  // 49
-    {"tas_exe_act_normalarrow_enemy", nullptr, ""},  // 50
-    {"tas_exe_act_silverarrow_enemy", nullptr, ""},  // 51
-    {"tas_exe_act_statusarrow_enemy", nullptr, ""},  // 52
-    {"tas_exe_act_pentarrow_enemy", nullptr, ""},  // 53
-    {"tas_exe_act_ironarrow_enemy", nullptr, ""},  // 54
-    {"tas_exe_act_firearrow_enemy", nullptr, ""},  // 55
-    {"tas_exe_act_skill_front", "tas_exe_eff_equipitem_blow", "はアイテムを狙って攻撃した。"},  // 56
-    {"tas_exe_act_downgrass_enemy", nullptr, ""},  // 57
-    {"tas_exe_act_skill_front", "tas_exe_eff_enemy_curese_object", "の目が妖しく光った。"},  // 58
-    {"tas_exe_act_skill_front", "tas_exe_eff_enemy_curese_object2", "の目が妖しく光った。"},  // 59
-    {"tas_exe_act_pick_throw_enemy", nullptr, ""},  // 60
-    {"tas_exe_act_gather_throw_enemy", nullptr, ""},  // 61
-    {"tas_exe_act_gather_throw_all_enemy", nullptr, ""},  // 62
-    {"tas_exe_act_me", "tas_exe_eff_arearecovery", ""},  // 63
-    {"tas_exe_act_skill_front", "tas_exe_eff_recovery1", ""},  // 64
-    {"tas_exe_act_me", "tas_exe_eff_callfriend", "は仲間を呼んだ。"},  // 65
-    {"tas_exe_act_skill_front", "tas_exe_eff_charm", ""},  // 66
-    {"tas_exe_act_me", "tas_exe_eff_gatheritem", ""},  // 67
-    {"tas_exe_act_me", "tas_exe_eff_dropeatitem", ""},  // 68
-    {"tas_exe_act_skill_noriuturi", "tas_exe_eff_noriuturi", ""},  // 69
-    {nullptr, nullptr, ""},  // 70
-    {"tas_exe_act_me", "tas_exe_eff_wanamie", ""},  // 71
-    {"tas_exe_act_me", "tas_exe_eff_itembreak", ""},  // 72
-    {"tas_exe_act_me", "tas_exe_eff_itemcomposition", ""},  // 73
-    {"tas_exe_act_me", "tas_exe_eff_kyomupower", ""},  // 74
-    {"tas_exe_act_me", "tas_exe_eff_magiccounter", ""},  // 75
-    {"tas_exe_act_me", "tas_exe_eff_meisou", ""},  // 76
-    {"tas_exe_act_me", "tas_exe_eff_concentrate", ""},  // 77
-    {"tas_exe_act_roomatack", "tas_exe_eff_panic", ""},  // 78
-    {"tas_exe_act_magicarrow", "tas_exe_eff_puti_arrow", ""},  // 79
-    {"tas_exe_act_me", "tas_exe_eff_atack_burst", ""},  // 80
-    {"tas_exe_act_me", "tas_exe_eff_magic_burst", ""},  // 81
-    {"tas_exe_act_me", "tas_exe_eff_boss", ""},  // 82
-    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_toumei", "は全体透明化の魔法を使った。"},  // 83
-    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_dualmove", "は全体倍速化の魔法を使った。"},  // 84
-    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_lightbarrier", "は全体光の壁の魔法を使った。"},  // 85
-    {"tas_exe_act_nomychara_roomatack", "tas_exe_eff_level_up1", "は全体レベルアップの魔法を使った。"},  // 86
-    {"tas_exe_act_me", "tas_exe_eff_egg_throw", ""},  // 87
-    {"tas_exe_act_me", "tas_exe_eff_bomb_one_throw", ""},  // 88
-    {"tas_exe_act_me", "tas_exe_eff_star_throw", ""},  // 89
-    {"tas_exe_act_gather_throw_all_enemy", nullptr, ""},  // 90
-    {"tas_exe_act_me", "tas_exe_eff_bunsin", ""},  // 91
-};
-const tas_class* skill_start_action[skill_start_count];
-const tas_class* skill_start_effect[skill_start_count];
-const class_column skill_start_action_column = {"player_move skill_start.action", skill_start_count,
-                                                [](int r) { return skill_start[r].action; }, skill_start_action};
-const class_column skill_start_effect_column = {"player_move skill_start.effect", skill_start_count,
-                                                [](int r) { return skill_start[r].effect; }, skill_start_effect};
-YP_CLASS_COLUMN(skill_start_action_column);
-YP_CLASS_COLUMN(skill_start_effect_column);
 
 const char* const keeper_titles[2] = {"店主", "店主妹"};
 
@@ -547,7 +436,11 @@ void chara_use_skill(tas_task* task, chara* c, int skill) {
     const bool in_sight = in_player_area(c->x, c->y);
     const int cost = skill_mp_cost(skill, c);
     const bool sealed = c->ability[ab_skill_sealed] != 0 && c->ability[ab_skill_seal_immune] == 0 && skill != 0;
-    if (c->mp < cost || sealed) {
+    // The mimic skill with nothing mimicked yet has nothing to do.
+    const player_ext* pe = chara_pext(player);
+    const bool nothing_mimicked =
+        skill == skill_mimic && (!pe || pe->mimic_skill == 0 || !chara_is_mimicable_skill(pe->mimic_skill));
+    if (c->mp < cost || sealed || nothing_mimicked || !skill_id_valid(skill)) {
         c->action[c->step & 1] = plan_wait;
         if (in_sight && !c->fail_msg_shown) {
             c->fail_msg_shown = 1;
@@ -560,24 +453,12 @@ void chara_use_skill(tas_task* task, chara* c, int skill) {
     }
     fx_bar_drain(c, c, cost, 1);
     c->mp -= cost;
-    const skill_start_row* row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
-    if (c->kind == chara_monster && row && row->use_message[0] && in_sight) {
+    const skill_def* row = skill_row(skill);
+    if (c->kind == chara_monster && row->use_message[0] && in_sight) {
         char line[512];
         std::snprintf(line, sizeof line, "%s%s", chara_name(c), row->use_message);
         log_add(line);
     }
-    if (skill == 70) {
-        const player_ext* pe = chara_pext(player);
-        skill = pe ? pe->mimic_skill : 0;
-        row = skill >= 0 && skill < skill_start_count ? &skill_start[skill] : nullptr;
-    }
-    class_columns_resolve();
-    const tas_class* action = row ? skill_start_action[row - skill_start] : nullptr;
-    const tas_class* effect = row ? skill_start_effect[row - skill_start] : nullptr;
-    if (!action) {
-        // The action is not built yet: the turn goes on as after it.
-        tas_send(nullptr, task, msg_action_done, nullptr, 0);
-        return;
-    }
-    act_start(task, c, action, effect);
+    if (skill == skill_mimic) row = skill_row(pe->mimic_skill);
+    act_start(task, c, skill_action_class(row->id), skill_effect_class(row->id));
 }

@@ -5,6 +5,7 @@
 
 #include "data/anim_table.h"
 #include "data/item_def.h"
+#include "data/skill_def.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
@@ -38,15 +39,6 @@ namespace {
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// MP costs of the 92 skills, in skill id order (the skill table's cost column).
-constexpr int skill_cost_count = 92;
-constexpr int skill_cost[skill_cost_count] = {
-    0,  20, 20, 30, 40, 45, 48, 62, 55, 80, 90, 30, 10, 15, 30, 40, 36, 60, 30, 35, 45, 60, 40,
-    40, 24, 30, 30, 22, 30, 40, 7,  55, 68, 25, 40, 38, 30, 30, 35, 45, 20, 70, 10, 40, 10, 30,
-    30, 30, 50, 50, 20, 30, 30, 40, 40, 50, 40, 20, 60, 60, 50, 10, 10, 30, 30, 10, 45, 0,  0,
-    0,  0,  99, 50, 99, 99, 10, 65, 65, 80, 6,  70, 70, 30, 99, 99, 99, 99, 50, 30, 25, 10, 120,
-};
-
 // The skills the player learns by element, six levels each (fire, wind, water,
 // earth, light, dark, void), and the element's cost ability.
 constexpr int element_skills[element_count][6] = {
@@ -56,7 +48,10 @@ constexpr int element_skills[element_count][6] = {
 };
 constexpr int element_cost_ability[element_count] = {67, 69, 68, 70, 71, 72, 73};
 
-int skill_base_cost(int skill) { return skill >= 0 && skill < skill_cost_count ? skill_cost[skill] : 0; }
+int skill_base_cost(int skill) {
+    const skill_def* row = skill_row(skill);
+    return row ? row->mp_cost : 0;
+}
 
 int skill_element(int skill) {
     for (int e = 0; e < element_count; ++e) {
