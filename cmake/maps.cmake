@@ -20,16 +20,10 @@ add_custom_command(
 set_source_files_properties(${_maps_cpp} PROPERTIES GENERATED TRUE)
 target_sources(yp_dungeon PRIVATE ${_maps_cpp})
 
-# The floor tests record every rule draw: the linker routes the game's calls
-# of rnd and chance through the recorder in tests/support (the generator's own
-# module keeps its inner calls).
-function(_yp_floor_test_wrap)
-  if(TARGET test_floors)
-    target_link_options(test_floors PRIVATE -Wl,--wrap=_Z3rndii -Wl,--wrap=_Z6chancei)
-    # The catalogue test runs build/floorcat.
-    if(TARGET floorcat)
-      add_dependencies(test_floors floorcat)
-    endif()
+# The catalogue test runs build/floorcat.
+function(_yp_floor_test_needs_floorcat)
+  if(TARGET test_floors AND TARGET floorcat)
+    add_dependencies(test_floors floorcat)
   endif()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _yp_floor_test_wrap)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _yp_floor_test_needs_floorcat)

@@ -4,7 +4,11 @@
 
 #include "platform/platform.h"
 
-int rnd(int low, int high) {
+void (*rnd_observer)(const rnd_draw& d) = nullptr;
+
+namespace {
+
+int draw(int low, int high) {
     uint64_t u = plat::mt_next();
     // An empty range still draws once, so the sequence stays in step.
     if (high < low) return low;
@@ -12,6 +16,21 @@ int rnd(int low, int high) {
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low + 1);
     int64_t offset = static_cast<int64_t>((u * span) >> 32);
     return static_cast<int>(static_cast<int64_t>(low) + offset);
+}
+
+// Summed in floating point: two large percentages must not wrap.
+bool beats(int a, int b, double x, int roll) {
+    double v = (static_cast<double>(a) + static_cast<double>(b)) * x;
+    return v > static_cast<double>(roll);
+}
+
+}  // namespace
+
+int rnd(int low, int high) {
+    int v = draw(low, high);
+    if (rnd_observer) [[unlikely]]
+        rnd_observer({low, high, v, false, 0});
+    return v;
 }
 
 namespace {
@@ -29,11 +48,11 @@ int cosmetic_rnd(int low, int high) {
     return static_cast<int>(low + r % span);
 }
 
-bool chance_pct(int a, int b, double x) {
-    // Summed in floating point: two large percentages must not wrap.
-    double v = (static_cast<double>(a) + static_cast<double>(b)) * x;
-    int roll = rnd(0, 99);
-    return v > static_cast<double>(roll);
-}
+bool chance_pct(int a, int b, double x) { return beats(a, b, x, rnd(0, 99)); }
 
-bool chance(int percent) { return chance_pct(percent, 0, 1.0); }
+bool chance(int percent) {
+    bool v = beats(percent, 0, 1.0, draw(0, 99));
+    if (rnd_observer) [[unlikely]]
+        rnd_observer({0, 99, v ? 1 : 0, true, percent});
+    return v;
+}

@@ -20,3 +20,16 @@ bool chance(int percent);
 // False for the player without drawing; a monster rolls its kind's
 // special-attack percentage. Defined with the monster table.
 bool monster_special_chance(const chara* c);
+
+// ---- watching the draws (tests) ----
+// One rules draw as the observer sees it. chance(p) shows as one draw of its
+// own: 0..99, result 1 when it came true, with the percentage.
+struct rnd_draw {
+    int low, high;
+    int result;
+    bool is_chance;
+    int percent;  // chance only
+};
+// Called after every draw of rnd and chance while set; null (the game) costs
+// one predictable test per draw.
+extern void (*rnd_observer)(const rnd_draw& d);

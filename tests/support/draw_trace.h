@@ -1,18 +1,14 @@
-// Records every rule draw the game makes while a trace is open: the test
-// program is linked so that the game's calls of rnd and chance pass through
-// here first (chance shows up as one entry of its own, 0..99, with the
-// percentage).
+// Records every rule draw the game makes while a trace is open, through the
+// random module's observer (chance shows up as one entry of its own, 0..99,
+// with the percentage).
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-struct draw {
-    int low, high;
-    int result;
-    bool is_chance;
-    int percent;  // for chance
-};
+#include "engine/random.h"
+
+using draw = rnd_draw;
 
 struct draw_trace {
     // Keeps the first `keep` draws (all by default) and counts every one.
