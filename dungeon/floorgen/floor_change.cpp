@@ -125,6 +125,58 @@ void floor_group_record(int fell) {
 
 }  // namespace
 
+floor_recipe floor_recipe_of_run(int floor) {
+    floor_recipe r{};
+    r.dungeon = current_run.dungeon_no;
+    r.floor = floor;
+    r.last_floor = last_floor;
+    const player_ext* pe = chara_pext(player);
+    r.job_floor = pe ? pe->job_floor : 0;
+    int row = floor - 1;
+    if (row < 0) row = 0;
+    if (row >= spawn_floor_rows) row = spawn_floor_rows - 1;
+    r.spawn_row = spawn_table[row];
+    r.item_lottery = item_lottery;
+    r.shop_lottery = shop_lottery;
+    r.den_ranges = den_floor_ranges;
+    return r;
+}
+
+void floor_build(const floor_recipe& r) {
+    const int row = fixed_floor_find(r.dungeon, r.floor);
+    if (row >= 0) {
+        floor_load_premade(row);
+        story_floor_setup(row);
+        return;
+    }
+    const dungeon_def* d = dungeon_no_valid(r.dungeon) ? &dungeon_def_table[r.dungeon] : nullptr;
+    shop_setup_use_lottery(r.shop_lottery);
+    floor_generate_random(r.dungeon, r.floor);
+    if (player) {
+        chara_place_random(player);
+        for (auto& dir : player->dir) {
+            dir[0] = 0;
+            dir[1] = 1;
+        }
+    }
+    floor_population pop{};
+    pop.dungeon = r.dungeon;
+    pop.floor = r.floor;
+    pop.job_floor = r.job_floor;
+    pop.traps_min = d ? d->traps_min : 0;
+    pop.traps_max = d ? d->traps_max : 0;
+    pop.item_lottery = r.item_lottery;
+    floor_place_objects(pop);
+    spawn_context sc{};
+    sc.dungeon = r.dungeon;
+    sc.floor = r.floor;
+    sc.last_floor = r.last_floor;
+    sc.spawn_row = r.spawn_row;
+    sc.den_ranges = r.den_ranges;
+    sc.den_percent = d ? d->den_percent : 0;
+    populate_floor(sc);
+}
+
 void floor_next(int fell) {
     // 1. The intro fades in from black; statuses end with the floor.
     fx_bright(0, 0, 0);
@@ -157,39 +209,7 @@ void floor_next(int fell) {
     }
 
     // 6. A fixed last floor or a generated one.
-    int row = fixed_floor_find(current_run.dungeon_no, floor_no);
-    if (row >= 0) {
-        floor_load_premade(row);
-        story_floor_setup(row);
-    } else {
-        floor_generate_random(current_run.dungeon_no, floor_no);
-        chara_place_random(player);
-        for (int st = 0; st < 2; ++st) {
-            player->dir[st][0] = 0;
-            player->dir[st][1] = 1;
-        }
-        player_ext* pe = chara_pext(player);
-        const dungeon_def& d = dungeon_def_table[current_run.dungeon_no];
-        floor_population pop;
-        pop.dungeon = current_run.dungeon_no;
-        pop.floor = floor_no;
-        pop.job_floor = pe ? pe->job_floor : 0;
-        pop.traps_min = d.traps_min;
-        pop.traps_max = d.traps_max;
-        pop.item_lottery = item_lottery;
-        floor_place_objects(pop);
-        spawn_context sc;
-        sc.dungeon = current_run.dungeon_no;
-        sc.floor = floor_no;
-        sc.last_floor = last_floor;
-        int spawn_row = floor_no - 1;
-        if (spawn_row < 0) spawn_row = 0;
-        if (spawn_row >= spawn_floor_rows) spawn_row = spawn_floor_rows - 1;
-        sc.spawn_row = spawn_table[spawn_row];
-        sc.den_ranges = den_floor_ranges;
-        sc.den_percent = d.den_percent;
-        populate_floor(sc);
-    }
+    floor_build(floor_recipe_of_run(floor_no));
 
     // 7. Arrival.
     player_ext* pe = chara_pext(player);

@@ -172,17 +172,3 @@ void spawn_random_monster(const spawn_context& s) {
     chara_list_add(c);
     if (rnd(0, 2) == 0) c->ability[ab_sleep] = 1;
 }
-
-void floor_build_generated(const floor_population& p, const spawn_context& s, const uint8_t* shop_lottery) {
-    shop_setup_use_lottery(shop_lottery);
-    floor_generate_random(p.dungeon, p.floor);
-    if (player) {
-        chara_place_random(player);
-        for (auto& d : player->dir) {
-            d[0] = 0;
-            d[1] = 1;
-        }
-    }
-    floor_place_objects(p);
-    populate_floor(s);
-}

@@ -21,15 +21,8 @@ constexpr int den_theme_len = 30;
 constexpr int den_empty = 182;
 extern const int den_table[den_theme_count][den_theme_len];
 
-// Once per generated floor, after the objects.
+// Once per generated floor, after the objects (floor_build, floor_change.h).
 void populate_floor(const spawn_context& s);
-struct floor_population;
-
-// A generated floor built as the floor change builds it once the floor's seed
-// is set: the layout (shop goods from shop_lottery), the player put in a
-// random room facing down, the objects, then the monsters. The caller has
-// emptied the character and object lists down to the player.
-void floor_build_generated(const floor_population& p, const spawn_context& s, const uint8_t* shop_lottery);
 
 // Once per turn. turn and floor_start_turn come from the player's record.
 void spawn_random_monster(const spawn_context& s);

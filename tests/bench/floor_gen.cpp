@@ -10,6 +10,7 @@
 #include "dungeon/floorgen/object_population.h"
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/floor_gen.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -62,20 +63,15 @@ void BM_GenerateAndPopulate(benchmark::State& state) {
         const uint8_t* img = images[dungeon];
         clear_floor();
         plat::mt_seed(i * 2654435761u + 17u);
-        floor_population p{};
-        p.dungeon = dungeon;
-        p.floor = floor;
-        p.traps_min = dungeon_def_table[dungeon].traps_min;
-        p.traps_max = dungeon_def_table[dungeon].traps_max;
-        p.item_lottery = img + item_lottery_offset;
-        spawn_context s{};
-        s.dungeon = dungeon;
-        s.floor = floor;
-        s.last_floor = dungeon_def_table[dungeon].last_floor;
-        s.spawn_row = img + spawn_table_offset + (floor - 1) * spawn_row_len;
-        s.den_ranges = dungeon_den_ranges[dungeon];
-        s.den_percent = dungeon_def_table[dungeon].den_percent;
-        floor_build_generated(p, s, img + shop_lottery_offset);
+        floor_recipe r{};
+        r.dungeon = dungeon;
+        r.floor = floor;
+        r.last_floor = dungeon_def_table[dungeon].last_floor;
+        r.spawn_row = img + spawn_table_offset + (floor - 1) * spawn_row_len;
+        r.item_lottery = img + item_lottery_offset;
+        r.shop_lottery = img + shop_lottery_offset;
+        r.den_ranges = dungeon_den_ranges[dungeon];
+        floor_build(r);
         benchmark::DoNotOptimize(list_count(chara_list));
         ++i;
     }

@@ -11,6 +11,7 @@
 #include "dungeon/floorgen/object_population.h"
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/floor_gen.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -81,24 +82,20 @@ struct world {
         while (list_count(floor_object_list) > 0)
             floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
     }
-    // Builds a generated floor of the dungeon as the floor change does.
+    // Builds the floor of the dungeon through the floor change's own path,
+    // from the given tables.
     void build(int dungeon, int floor, const dungeon_tables& t) {
         clear_floor();
         chara_pext(player)->last_room = -1;
-        floor_population p{};
-        p.dungeon = dungeon;
-        p.floor = floor;
-        p.job_floor = chara_pext(player)->job_floor;
-        p.traps_min = dungeon_def_table[dungeon].traps_min;
-        p.traps_max = dungeon_def_table[dungeon].traps_max;
-        p.item_lottery = t.item_lottery();
-        spawn_context s{};
-        s.dungeon = dungeon;
-        s.floor = floor;
-        s.last_floor = dungeon_def_table[dungeon].last_floor;
-        s.spawn_row = t.spawn_row(floor);
-        s.den_ranges = dungeon_den_ranges[dungeon];
-        s.den_percent = dungeon_def_table[dungeon].den_percent;
-        floor_build_generated(p, s, t.shop_lottery());
+        floor_recipe r{};
+        r.dungeon = dungeon;
+        r.floor = floor;
+        r.last_floor = dungeon_def_table[dungeon].last_floor;
+        r.job_floor = chara_pext(player)->job_floor;
+        r.spawn_row = t.spawn_row(floor);
+        r.item_lottery = t.item_lottery();
+        r.shop_lottery = t.shop_lottery();
+        r.den_ranges = dungeon_den_ranges[dungeon];
+        floor_build(r);
     }
 };

@@ -11,6 +11,7 @@
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
@@ -250,6 +251,40 @@ TEST_F(NewGame, FloorChangeBuildsTheFloorAndItsArrival) {
     ASSERT_GE(enter, 0);
     EXPECT_EQ(rec_buf[enter].a, 2);
     EXPECT_EQ(rec_buf[enter].b, 1);
+}
+
+// The game's own floor change stocks a shop from the dungeon's shop
+// lottery: nine goods, flagged, of kinds the lottery holds, lying in the
+// shop's room. Dungeon 8 tries for a shop on every grid floor.
+TEST_F(NewGame, ALiveShopFloorHasNineGoodsFromTheShopLottery) {
+    start(8, 0);
+    int shops = 0;
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        plat::mt_seed(seed);
+        floor_no = 0;
+        for (int f = 1; f < last_floor; ++f) {
+            floor_next(0);
+            if (!shop_state.active) continue;
+            ++shops;
+            const room& shop = room_table[shop_state.room];
+            EXPECT_EQ(shop.kind, room_shop);
+            int goods = 0;
+            for (int i = 0; i < list_count(floor_object_list); ++i) {
+                const floor_object* o = static_cast<const floor_object*>(list_get(floor_object_list, i));
+                const item_instance* it = object_item(o);
+                if (!it || !it->shop_goods) continue;
+                ++goods;
+                EXPECT_NE(std::find(shop_lottery, shop_lottery + lottery_len, object_item_kind(o)),
+                          shop_lottery + lottery_len)
+                    << "kind " << object_item_kind(o) << " is not in the shop lottery";
+                EXPECT_EQ(room_at(o->x, o->y), shop_state.room) << "seed " << seed << " floor " << f;
+            }
+            EXPECT_EQ(goods, 9) << "seed " << seed << " floor " << f;
+            EXPECT_EQ(shop_state.goods_count, 9);
+            EXPECT_GT(shop_state.goods_value, 0);
+        }
+    }
+    EXPECT_GT(shops, 0) << "no shop floor came up";
 }
 
 TEST_F(NewGame, FixedLastFloorPlacesTheStoryMonsters) {

@@ -3,9 +3,10 @@
 //   floorcat DUNGEON FLOOR SEED
 //
 // Seeds the rules' generator with SEED and builds floor FLOOR of dungeon
-// DUNGEON (0..13) as the floor change does once it has set the floor's seed:
-// the premade map and story set-up on the dungeon's last floor, otherwise the
-// generated layout, the player, the objects and the monsters. The dungeon's
+// DUNGEON (0..13) through the floor change's own floor_build, once the seed
+// is set: the premade map and story set-up on the dungeon's last floor,
+// otherwise the generated layout (its shop stocked from the dungeon's shop
+// lottery), the player, the objects and the monsters. The dungeon's
 // tables come from its data file in the game folder (YP_GAME_DIR, else the
 // game/ folder beside this program).
 //
@@ -147,28 +148,7 @@ int main(int argc, char** argv) {
     floor_no = static_cast<int>(floor);
 
     plat::mt_seed(static_cast<uint32_t>(seed));
-    int row = fixed_floor_find(current_run.dungeon_no, floor_no);
-    if (row >= 0) {
-        floor_load_premade(row);
-        story_floor_setup(row);
-    } else {
-        const dungeon_def& d = dungeon_def_table[dungeon];
-        floor_population p{};
-        p.dungeon = current_run.dungeon_no;
-        p.floor = floor_no;
-        p.job_floor = chara_pext(player)->job_floor;
-        p.traps_min = d.traps_min;
-        p.traps_max = d.traps_max;
-        p.item_lottery = item_lottery;
-        spawn_context s{};
-        s.dungeon = current_run.dungeon_no;
-        s.floor = floor_no;
-        s.last_floor = last_floor;
-        s.spawn_row = spawn_table[floor_no - 1];
-        s.den_ranges = den_floor_ranges;
-        s.den_percent = d.den_percent;
-        floor_build_generated(p, s, shop_lottery);
-    }
+    floor_build(floor_recipe_of_run(floor_no));
     print_floor();
     return floor_bound_hits == 0 ? 0 : 3;
 }
