@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,110 @@ TEST(Pictures, SpritesAreSeeThroughAroundTheFigure) {
             EXPECT_EQ(p.at(x0 + r.cw - 1, y0 + r.ch - 1), key) << "cell " << k;
         }
     }
+}
+
+// The monster looks of cg/enemy.bmp: block, row count and shape.
+struct look_row {
+    int block, rows;
+    std::string shape;
+};
+std::vector<look_row> monster_looks() {
+    std::vector<look_row> out;
+    for (auto& f : read_tsv(env_or("YP_SOURCE_DIR", ".") + "/content/sprites/monster_looks.tsv"))
+        if (f.size() == 6) out.push_back({std::stoi(f[0]), std::stoi(f[1]), f[2]});
+    return out;
+}
+
+// Frame 0 of a block: its 64 x 96 cell.
+struct cell_view {
+    const picture* p;
+    int x0, y0;
+    uint32_t at(int x, int y) const { return p->at(x0 + x, y0 + y); }
+};
+cell_view block_cell(const picture& p, int block) { return {&p, (3 * block % 10) * 64, (3 * block / 10) * 96}; }
+
+// 0 red, 1 blue, 2 yellow, -1 none: the hue family of a clearly coloured pixel.
+int colour_family(uint32_t rgb) {
+    const double r = (rgb >> 16 & 255) / 255.0, g = (rgb >> 8 & 255) / 255.0, b = (rgb & 255) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx < 0.3 || mx - mn < 0.35 * mx) return -1;
+    double h = mx == r ? 60 * (g - b) / (mx - mn) : mx == g ? 120 + 60 * (b - r) / (mx - mn) : 240 + 60 * (r - g) / (mx - mn);
+    if (h < 0) h += 360;
+    if (h < 18 || h >= 340) return 0;
+    if (h >= 200 && h < 255) return 1;
+    if (h >= 40 && h < 66) return 2;
+    return -1;
+}
+
+// The colour of a monster is a rule of the game (chains count kills of one
+// colour), so each coloured look must read red, blue and yellow at a glance.
+TEST(Pictures, ColouredMonsterLooksWearTheirColour) {
+    picture p;
+    ASSERT_TRUE(load(env_or("YP_GAME_DIR", "game") + "/cg/enemy.bmp", p));
+    for (const look_row& l : monster_looks()) {
+        if (l.rows != 3) continue;
+        for (int v = 0; v < 3; ++v) {
+            const cell_view c = block_cell(p, l.block + v);
+            int count[3] = {0, 0, 0};
+            for (int y = 0; y < 96; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (c.at(x, y) != 0x00ffff && colour_family(c.at(x, y)) >= 0) ++count[colour_family(c.at(x, y))];
+            EXPECT_GE(count[v], 60) << l.shape << " block " << l.block + v << " shows too little of its colour";
+            for (int o = 0; o < 3; ++o)
+                if (o != v) EXPECT_GT(count[v], count[o]) << l.shape << " block " << l.block + v << " reads as another colour";
+        }
+    }
+}
+
+// Looks of different shapes are told apart at a glance. Creatures differ in
+// outline: in frame 0 of their first colour at least an eighth of the smaller
+// figure lies outside the other (a monkey painted as a dog would not). The
+// dressed people share one figure and differ in what they wear and carry:
+// for them, and for everyone, at least a quarter of the smaller figure
+// differs in outline or clearly in colour.
+TEST(Pictures, MonsterLooksOfDifferentShapesLookDifferent) {
+    const std::set<std::string> dressed = {"mage",  "darkmage", "witch",    "sorceress", "hunter",     "archer",
+                                           "berserker", "thief", "apostle", "lady",      "shopkeeper", "princess",
+                                           "spiritking", "companion"};
+    picture p;
+    ASSERT_TRUE(load(env_or("YP_GAME_DIR", "game") + "/cg/enemy.bmp", p));
+    struct figure {
+        std::string shape;
+        std::vector<uint32_t> rgb;  // 0x00ffff where see-through
+        int area = 0;
+    };
+    std::vector<figure> seen;
+    for (const look_row& l : monster_looks()) {
+        bool known = false;
+        for (const figure& s : seen) known |= s.shape == l.shape;
+        if (known) continue;
+        const cell_view c = block_cell(p, l.block);
+        figure s{l.shape, std::vector<uint32_t>(64 * 96), 0};
+        for (int k = 0; k < 64 * 96; ++k) {
+            s.rgb[k] = c.at(k % 64, k / 64);
+            s.area += s.rgb[k] != 0x00ffff;
+        }
+        seen.push_back(s);
+    }
+    ASSERT_GT(seen.size(), 40u);
+    auto far_colour = [](uint32_t a, uint32_t b) {
+        return std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)) + std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)) +
+                   std::abs(int(a & 255) - int(b & 255)) > 90;
+    };
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            const figure &a = seen[i], &b = seen[j];
+            int outline = 0, look = 0;
+            for (int k = 0; k < 64 * 96; ++k) {
+                const bool in_a = a.rgb[k] != 0x00ffff, in_b = b.rgb[k] != 0x00ffff;
+                outline += in_a != in_b;
+                look += in_a != in_b || (in_a && far_colour(a.rgb[k], b.rgb[k]));
+            }
+            const int smaller = std::min(a.area, b.area);
+            if (!dressed.count(a.shape) || !dressed.count(b.shape))
+                EXPECT_GT(outline, smaller / 8) << a.shape << " and " << b.shape << " have nearly the same outline";
+            EXPECT_GT(look, smaller / 4) << a.shape << " and " << b.shape << " look nearly the same";
+        }
 }
 
 TEST(Pictures, WindowIconLoads) {

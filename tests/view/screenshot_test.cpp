@@ -60,6 +60,36 @@ std::string shot_path(const char* name) {
     return (dir / name).string();
 }
 
+// The dungeon screen's tasks under a holder of their own, as the dungeon
+// controller makes them, after a clearing task.
+struct dungeon_screen {
+    tas_task* holder = nullptr;
+    tas_task* map = nullptr;
+    tas_task* sprites = nullptr;
+    tas_task* base = nullptr;
+    tas_task* status = nullptr;
+    tas_task* panel = nullptr;
+};
+
+dungeon_screen make_dungeon_screen() {
+    dungeon_screen d;
+    static const tas_class holder = {kind_controller, nullptr, nullptr, nullptr, nullptr, "view_shot_holder"};
+    d.holder = tas_create(nullptr, &holder, tas_state_exempt, nullptr, 0);
+    static const tas_class clear = {kind_clear, nullptr, [](tas_task*) { plat::clear_screen(); }, nullptr, nullptr,
+                                    "view_shot_clear"};
+    tas_create(d.holder, &clear, tas_state_active, nullptr, 0);
+    for (const tas_class* c : {&tas_scr_base, &tas_scr_status, &tas_scr_chara_obj, &tas_scr_enemy_status,
+                               &tas_scr_textput, &tas_scr_bigmap, &tas_scr_bigmap_point}) {
+        tas_task* t = tas_create(d.holder, c, tas_state_active, nullptr, 0);
+        if (c == &tas_scr_bigmap) d.map = t;
+        if (c == &tas_scr_chara_obj) d.sprites = t;
+        if (c == &tas_scr_base) d.base = t;
+        if (c == &tas_scr_status) d.status = t;
+        if (c == &tas_scr_enemy_status) d.panel = t;
+    }
+    return d;
+}
+
 TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     const dungeon_tables tables = load_dungeon_tables(0);
     ASSERT_TRUE(tables.ok);
@@ -96,27 +126,15 @@ TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     mark_seen();
 
     tas_init_lists();
-    static const tas_class holder = {kind_controller, nullptr, nullptr, nullptr, nullptr, "view_shot_holder"};
-    tas_task* h = tas_create(nullptr, &holder, tas_state_exempt, nullptr, 0);
-    static const tas_class clear = {kind_clear, nullptr, [](tas_task*) { plat::clear_screen(); }, nullptr, nullptr,
-                                    "view_shot_clear"};
-    tas_create(h, &clear, tas_state_active, nullptr, 0);
-    tas_task* map = nullptr;
-    tas_task* sprites = nullptr;
-    tas_task* base = nullptr;
-    for (const tas_class* c : {&tas_scr_base, &tas_scr_status, &tas_scr_chara_obj, &tas_scr_enemy_status,
-                               &tas_scr_textput, &tas_scr_bigmap, &tas_scr_bigmap_point}) {
-        tas_task* t = tas_create(h, c, tas_state_active, nullptr, 0);
-        if (c == &tas_scr_bigmap) map = t;
-        if (c == &tas_scr_chara_obj) sprites = t;
-        if (c == &tas_scr_base) base = t;
-    }
+    const dungeon_screen d = make_dungeon_screen();
+    tas_task* h = d.holder;
+    tas_task* map = d.map;
+    tas_task* sprites = d.sprites;
+    tas_task* base = d.base;
     int32_t gain = 48;
-    tas_task* status = tas_find_child(h, &tas_scr_status);
-    tas_send(nullptr, status, msg_exp_popup, &gain, sizeof gain);
+    tas_send(nullptr, d.status, msg_exp_popup, &gain, sizeof gain);
     chara* shown = static_cast<chara*>(list_get(chara_list, 1));
-    tas_send(nullptr, tas_find_child(h, &tas_scr_enemy_status), msg_enemy_panel_show, &shown,
-             sizeof shown);
+    tas_send(nullptr, d.panel, msg_enemy_panel_show, &shown, sizeof shown);
     log_show("@7シギルは@1スライム@7を倒した。?@448@7の経験値を得た。");
     for (int i = 0; i < 3; ++i) tas_run_frame();
     const std::string floor_png = shot_path("dungeon_floor.png");
@@ -148,6 +166,54 @@ TEST_F(Screenshot, FloorWithMonstersItemsStatusAndOverview) {
     tas_run_frame();
     tas_free_lists();
     std::printf("screenshots: %s %s\n", floor_png.c_str(), map_png.c_str());
+}
+
+// A floor with monsters of many families around the player, each in its
+// own look, the enemy panel naming one of them: for looking at by eye.
+TEST_F(Screenshot, FloorWithManySpecies) {
+    const dungeon_tables tables = load_dungeon_tables(13);
+    ASSERT_TRUE(tables.ok);
+    world w;
+    current_run.dungeon_no = 13;
+    floor_no = 12;
+    plat::mt_seed(31);
+    w.build(13, floor_no, tables);
+    player->colour = colour_blue;
+    player->max_hp = player->hp = 150;
+    player->max_mp = 140;
+    player->mp = 96;
+    chara_pext(player)->gold = 2480;
+    chara_pext(player)->exp = 5120;
+    chara_pext(player)->satiety = 88;
+    struct placed {
+        int species, colour, dx, dy;
+    } monsters[] = {
+        {79, colour_red, -2, -1},   {106, colour_blue, 0, -2},  {65, colour_yellow, 2, -1},
+        {36, colour_blue, -2, 1},   {23, colour_yellow, 2, 1},  {33, colour_red, 1, -3},
+        {20, colour_yellow, -3, 0}, {82, colour_blue, 3, 0},    {41, colour_red, -1, -3},
+        {62, colour_blue, 4, -2},   {56, colour_yellow, -4, -2},
+    };
+    chara* monkey = nullptr;
+    for (const placed& p : monsters) {
+        chara* m = monster_new(p.species);
+        chara_set_colour(m, p.colour);
+        chara_place_near(m, player->x + p.dx, player->y + p.dy);
+        chara_list_add(m);
+        if (p.species == 79) monkey = m;
+    }
+    mark_seen();
+    tas_init_lists();
+    const dungeon_screen d = make_dungeon_screen();
+    tas_send(nullptr, d.panel, msg_enemy_panel_show, &monkey, sizeof monkey);
+    log_show("@7万引きサルが現れた！");
+    for (int i = 0; i < 3; ++i) tas_run_frame();
+    const std::string png = shot_path("floor_species.png");
+    ASSERT_TRUE(plat::test::save_screen_png(png.c_str()));
+    EXPECT_GT(yptest::lit_pixels(yptest::back_screen(), 0, 64, 640, 352), 20000);
+    tas_kill(d.holder);
+    tas_run_frame();
+    tas_free_lists();
+    std::printf("screenshot: %s\n", png.c_str());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ bool read_picture_table(const std::string& path, std::vector<picture_row>& out, 
 struct monster_look {
     int block = 0, rows = 1, hue = -1;
     std::string shape, species;
-    std::vector<std::string> labels;
+    std::vector<std::string> names;  // what the look shows, for readers of the table only
 };
 bool read_monster_looks(const std::string& path, std::vector<monster_look>& out, std::string& err);
 int monster_block_row(int block);
