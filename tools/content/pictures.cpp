@@ -7,6 +7,7 @@
 #include <map>
 
 #include "builder.h"
+#include "effects_art.h"
 
 namespace {
 
@@ -610,7 +611,7 @@ std::map<std::string, painter> painters() {
             else if (k < 72) {
                 int c_ = (k - 24) / 12, n = (k - 24) % 12;
                 if (n < 10) digit(std::to_string(n), row_colour[c_]);
-                else cell = word_pair("EXP", row_colour[c_])[n - 10];
+                else paint_chain_mark(cell, n - 10, row_colour[c_]);  // the chain popup's "連鎖"
             } else if (k < 80) {
                 cell = word_pair("EXP", row_colour[(k - 72) / 2])[k % 2];
             } else if (k < 82) {
@@ -857,9 +858,7 @@ std::map<std::string, painter> painters() {
     p["cg/particle2.bmp"] = [](const picture_row& r, canvas& c) {
         cell_each(r, c, [](int k, canvas& cell) {
             if (k < 3) {
-                cell.glow(16, 16, 10 - k * 2, col(255, 255, 255, 255), 1.5);
-                cell.line(16 - 6 + k, 16, 16 + 6 - k, 16, 1.5, white);
-                cell.line(16, 16 - 6 + k, 16, 16 + 6 - k, 1.5, white);
+                paint_spark(cell, k);
             } else if (k == 3 || k == 4) {
                 bool up = k == 3;
                 rgba m = up ? col(255, 120, 100) : col(110, 150, 255);
@@ -878,19 +877,7 @@ std::map<std::string, painter> painters() {
             }
         });
     };
-    p["cg/thunder.bmp"] = [](const picture_row&, canvas& c) {
-        // a jagged horizontal bolt through the centre, drawn rotated by the game
-        double y = 32;
-        std::vector<std::pair<double, double>> pts;
-        for (int x = 0; x <= 640; x += 16) {
-            pts.push_back({double(x), y});
-            y = 32 + (hash01(x, 5) - 0.5) * 40;
-        }
-        for (size_t k = 0; k + 1 < pts.size(); ++k) {
-            c.line(pts[k].first, pts[k].second, pts[k + 1].first, pts[k + 1].second, 7, col(150, 120, 255));
-            c.line(pts[k].first, pts[k].second, pts[k + 1].first, pts[k + 1].second, 3, col(250, 245, 255));
-        }
-    };
+    p["cg/thunder.bmp"] = [](const picture_row&, canvas& c) { paint_thunder(c); };
     p["cg/light.bmp"] = [](const picture_row&, canvas& c) {
         c.glow(64, 64, 63, col(255, 255, 255, 255), 1.8);
         threshold(c, 6);
