@@ -378,6 +378,46 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
     }
 }
 
+// A stretched copy: each screen pixel takes the nearest picture pixel, and
+// the row then goes through the same copies and blends as an unscaled one
+// (the software renderer's scaled blits with a tint and a blend cost tens of
+// microseconds for a small particle).
+void soft_blit_scaled(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, int w, int h, bool trans) {
+    const SDL_Rect& src = pic.src;
+    int x0, y0, x1, y1;
+    if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    const bool plain = blend_mode == blend_none && white_tint();
+    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
+    const int n = x1 - x0;
+    // Column k of the copy reads picture column k * src.w / w, the same for
+    // every row: worked out once, stepped without a division a pixel.
+    int cols[screen_w];
+    {
+        const int64_t k = x0 - x;
+        int col = int(k * src.w / w), rest = int(k * src.w % w);
+        for (int i = 0; i < n; ++i) {
+            cols[i] = col;
+            rest += src.w;
+            while (rest >= w) rest -= w, ++col;
+        }
+    }
+    uint32_t row[screen_w];
+    for (int yy = y0; yy < y1; ++yy) {
+        const int sy = src.y + int(int64_t(yy - y) * src.h / h);
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(sy) * sh.surf->pitch) + src.x;
+        for (int i = 0; i < n; ++i) row[i] = s[cols[i]];
+        uint32_t* d = screen + size_t(yy) * screen_w + x0;
+        if (plain && !trans) {
+            copy_row_opaque(d, row, n);
+        } else if (plain) {
+            for (int i = 0; i < n; ++i)
+                if (row[i] >> 24) d[i] = row[i];
+        } else {
+            blend_row(d, row, n, trans);
+        }
+    }
+}
+
 void soft_fill(uint32_t* screen, int x, int y, int w, int h, Color c) {
     int x0, y0, x1, y1;
     if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
@@ -606,6 +646,13 @@ void draw_picture(int x, int y, int handle, bool trans) {
 
 void draw_stretched(int x1, int y1, int x2, int y2, int handle, bool trans) {
     if (x2 <= x1 || y2 <= y1) return;
+    if (uint32_t* screen = detail::soft_pixels()) {
+        if (!can_draw() || handle < 0 || handle >= int(pictures.size())) return;
+        Picture& p = pictures[handle];
+        if (p.sheet >= 0 && sheets[p.sheet].surf && p.src.w > 0 && p.src.h > 0)
+            soft_blit_scaled(screen, p, sheets[p.sheet], x1, y1, x2 - x1, y2 - y1, trans);
+        return;
+    }
     SDL_Texture* t;
     SDL_Rect src;
     if (!prepare(handle, trans, &t, &src)) return;

@@ -97,4 +97,46 @@ TEST_F(RasterExactTest, BlendedAndTintedCopiesMatchTheirArithmeticExactly) {
         }
 }
 
+TEST_F(RasterExactTest, StretchedCopiesTakeTheNearestPixelAndBlendTheSame) {
+    // Three times as wide and twice as high (and once a third as wide): every
+    // screen pixel shows picture pixel (x * w / W, y * h / H) by the same
+    // arithmetic as an unscaled copy, clipped on the left off the grid.
+    struct Size {
+        int w, h;
+    } sizes[] = {{3 * pic_w, 2 * pic_h}, {pic_w / 3 + 1, pic_h}, {pic_w, pic_h}};
+    struct Case {
+        int mode, param, tr, tg, tb;
+    } cases[] = {{plat::blend_none, 255, 255, 255, 255},
+                 {plat::blend_alpha, 100, 200, 120, 255},
+                 {plat::blend_add, 180, 255, 60, 90}};
+    const int left = 5, clip_left = 7;
+    for (const Size& z : sizes)
+        for (const Case& c : cases)
+            for (bool trans : {false, true}) {
+                SCOPED_TRACE(testing::Message() << z.w << "x" << z.h << " mode " << c.mode << " trans " << trans);
+                plat::clear_screen();
+                plat::set_blend(plat::blend_none, 255);
+                plat::set_tint(255, 255, 255);
+                for (int y = 0; y < z.h; ++y)
+                    for (int x = 0; x < left + z.w; ++x) plat::draw_box(x, y, x + 1, y + 1, under_px(x, y), true);
+                plat::set_clip(clip_left, 0, plat::screen_w, plat::screen_h);
+                plat::set_blend(c.mode, c.param);
+                plat::set_tint(c.tr, c.tg, c.tb);
+                plat::draw_stretched(left, 0, left + z.w, z.h, handle, trans);
+                plat::set_blend(plat::blend_none, 255);
+                plat::set_tint(255, 255, 255);
+                plat::reset_clip();
+                yptest::Shot s = yptest::back_screen();
+                for (int y = 0; y < z.h; ++y)
+                    for (int x = 0; x < z.w; ++x) {
+                        const int sx = left + x;
+                        const uint32_t want =
+                            sx < clip_left ? under_px(sx, y)
+                                           : expected(under_px(sx, y), source_px(x * pic_w / z.w, y * pic_h / z.h),
+                                                      trans, c.mode, c.param, c.tr, c.tg, c.tb);
+                        ASSERT_EQ(s.at(sx, y) & 0xffffffu, want & 0xffffffu) << "at " << sx << "," << y;
+                    }
+            }
+}
+
 }  // namespace
