@@ -38,12 +38,9 @@ void standin_effect_create(tas_task* t) {
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- actions ----
-YP_STANDIN_ACTION(tas_exe_act_abareru);
-YP_STANDIN_ACTION(tas_exe_act_atnormal);
 YP_STANDIN_ACTION(tas_exe_act_breakwallspell);
 YP_STANDIN_ACTION(tas_exe_act_darkfire);
 YP_STANDIN_ACTION(tas_exe_act_darkmeteo_one);
-YP_STANDIN_ACTION(tas_exe_act_dash);
 YP_STANDIN_ACTION(tas_exe_act_downgrass_enemy);
 YP_STANDIN_ACTION(tas_exe_act_firearrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_firearrow_itemthrow);
@@ -57,7 +54,6 @@ YP_STANDIN_ACTION(tas_exe_act_ironarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_itemthrow);
 YP_STANDIN_ACTION(tas_exe_act_kantu_itemthrow);
 YP_STANDIN_ACTION(tas_exe_act_magicarrow);
-YP_STANDIN_ACTION(tas_exe_act_me);
 YP_STANDIN_ACTION(tas_exe_act_meteo);
 YP_STANDIN_ACTION(tas_exe_act_meteo_one);
 YP_STANDIN_ACTION(tas_exe_act_nomychara_roomatack);
@@ -68,12 +64,9 @@ YP_STANDIN_ACTION(tas_exe_act_randamarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_room_object);
 YP_STANDIN_ACTION(tas_exe_act_roomatack);
 YP_STANDIN_ACTION(tas_exe_act_silverarrow_enemy);
-YP_STANDIN_ACTION(tas_exe_act_skill_front);
-YP_STANDIN_ACTION(tas_exe_act_skill_noriuturi);
 YP_STANDIN_ACTION(tas_exe_act_spell);
 YP_STANDIN_ACTION(tas_exe_act_statusarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_thunder);
-YP_STANDIN_ACTION(tas_exe_act_trap);
 
 // ---- effects ----
 YP_STANDIN_EFFECT(tas_exe_eff_all_barrier);
@@ -83,9 +76,7 @@ YP_STANDIN_EFFECT(tas_exe_eff_berserk);
 YP_STANDIN_EFFECT(tas_exe_eff_bigfire_center);
 YP_STANDIN_EFFECT(tas_exe_eff_bigfire_other);
 YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
-YP_STANDIN_EFFECT(tas_exe_eff_bombin);
 YP_STANDIN_EFFECT(tas_exe_eff_boss);
-YP_STANDIN_EFFECT(tas_exe_eff_bougyomusi);
 YP_STANDIN_EFFECT(tas_exe_eff_boukyaku);
 YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
 YP_STANDIN_EFFECT(tas_exe_eff_bunretu);
@@ -111,17 +102,15 @@ YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object2);
 YP_STANDIN_EFFECT(tas_exe_eff_equipitem_blow);
 YP_STANDIN_EFFECT(tas_exe_eff_equipout);
 YP_STANDIN_EFFECT(tas_exe_eff_fire1);
+YP_STANDIN_EFFECT(tas_exe_eff_firearrow_center_arrow);
+YP_STANDIN_EFFECT(tas_exe_eff_firearrow_other_arrow);
 YP_STANDIN_EFFECT(tas_exe_eff_fire2);
 YP_STANDIN_EFFECT(tas_exe_eff_fire3);
-YP_STANDIN_EFFECT(tas_exe_eff_fixdam_100);
-YP_STANDIN_EFFECT(tas_exe_eff_fixdam_150);
-YP_STANDIN_EFFECT(tas_exe_eff_fixdam_50);
 YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
 YP_STANDIN_EFFECT(tas_exe_eff_hansya);
 YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
 YP_STANDIN_EFFECT(tas_exe_eff_hp_down);
-YP_STANDIN_EFFECT(tas_exe_eff_iron_arrow);
 YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcollect);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
@@ -154,12 +143,8 @@ YP_STANDIN_EFFECT(tas_exe_eff_mpbarrier);
 YP_STANDIN_EFFECT(tas_exe_eff_muteki);
 YP_STANDIN_EFFECT(tas_exe_eff_no);
 YP_STANDIN_EFFECT(tas_exe_eff_noriuturi);
-YP_STANDIN_EFFECT(tas_exe_eff_normal_arrow);
-YP_STANDIN_EFFECT(tas_exe_eff_normalat);
 YP_STANDIN_EFFECT(tas_exe_eff_nouryokufuuinn);
 YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
-YP_STANDIN_EFFECT(tas_exe_eff_panic);
-YP_STANDIN_EFFECT(tas_exe_eff_pentration_arrow);
 YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
 YP_STANDIN_EFFECT(tas_exe_eff_poison);
 YP_STANDIN_EFFECT(tas_exe_eff_powdef);
@@ -167,21 +152,17 @@ YP_STANDIN_EFFECT(tas_exe_eff_power_down);
 YP_STANDIN_EFFECT(tas_exe_eff_power_down_skill);
 YP_STANDIN_EFFECT(tas_exe_eff_power_rize);
 YP_STANDIN_EFFECT(tas_exe_eff_power_stock);
-YP_STANDIN_EFFECT(tas_exe_eff_puti_arrow);
 YP_STANDIN_EFFECT(tas_exe_eff_recovery1);
 YP_STANDIN_EFFECT(tas_exe_eff_recovery2);
 YP_STANDIN_EFFECT(tas_exe_eff_recovery3);
 YP_STANDIN_EFFECT(tas_exe_eff_rize_me);
 YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
-YP_STANDIN_EFFECT(tas_exe_eff_silver_arrow);
 YP_STANDIN_EFFECT(tas_exe_eff_sleep);
 YP_STANDIN_EFFECT(tas_exe_eff_stan);
 YP_STANDIN_EFFECT(tas_exe_eff_star_throw);
-YP_STANDIN_EFFECT(tas_exe_eff_status_arrow);
-YP_STANDIN_EFFECT(tas_exe_eff_status_down_rand);
+YP_STANDIN_EFFECT(tas_exe_eff_starlight);
 YP_STANDIN_EFFECT(tas_exe_eff_status_recovery);
 YP_STANDIN_EFFECT(tas_exe_eff_superrost_recovery);
-YP_STANDIN_EFFECT(tas_exe_eff_throwitem);
 YP_STANDIN_EFFECT(tas_exe_eff_thunder);
 YP_STANDIN_EFFECT(tas_exe_eff_timerbombset);
 YP_STANDIN_EFFECT(tas_exe_eff_tokugifuuinn);
@@ -197,15 +178,9 @@ YP_STANDIN_EFFECT(task_exe_eff_curse_def_object);
 YP_STANDIN_EFFECT(task_exe_eff_curse_object);
 YP_STANDIN_EFFECT(task_exe_eff_hakai_object);
 YP_STANDIN_EFFECT(task_exe_eff_henge);
-YP_STANDIN_EFFECT(task_exe_eff_hp_change);
-YP_STANDIN_EFFECT(task_exe_eff_hp_stolen);
 YP_STANDIN_EFFECT(task_exe_eff_kaijyu_object);
-YP_STANDIN_EFFECT(task_exe_eff_kotei_mpdamage);
 YP_STANDIN_EFFECT(task_exe_eff_kyouka_object);
 YP_STANDIN_EFFECT(task_exe_eff_mekki_object);
-YP_STANDIN_EFFECT(task_exe_eff_mp_change);
-YP_STANDIN_EFFECT(task_exe_eff_mp_stolen);
-YP_STANDIN_EFFECT(task_exe_eff_mpdamage);
 YP_STANDIN_EFFECT(task_exe_eff_pan_object);
 YP_STANDIN_EFFECT(task_exe_eff_sikibetu_object);
 YP_STANDIN_EFFECT(task_exe_eff_smell_object);
@@ -214,12 +189,9 @@ YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_act_abareru,
-    &tas_exe_act_atnormal,
     &tas_exe_act_breakwallspell,
     &tas_exe_act_darkfire,
     &tas_exe_act_darkmeteo_one,
-    &tas_exe_act_dash,
     &tas_exe_act_downgrass_enemy,
     &tas_exe_act_firearrow_enemy,
     &tas_exe_act_firearrow_itemthrow,
@@ -233,7 +205,6 @@ const tas_class* const standin_classes[] = {
     &tas_exe_act_itemthrow,
     &tas_exe_act_kantu_itemthrow,
     &tas_exe_act_magicarrow,
-    &tas_exe_act_me,
     &tas_exe_act_meteo,
     &tas_exe_act_meteo_one,
     &tas_exe_act_nomychara_roomatack,
@@ -244,12 +215,9 @@ const tas_class* const standin_classes[] = {
     &tas_exe_act_room_object,
     &tas_exe_act_roomatack,
     &tas_exe_act_silverarrow_enemy,
-    &tas_exe_act_skill_front,
-    &tas_exe_act_skill_noriuturi,
     &tas_exe_act_spell,
     &tas_exe_act_statusarrow_enemy,
     &tas_exe_act_thunder,
-    &tas_exe_act_trap,
     &tas_exe_eff_all_barrier,
     &tas_exe_eff_all_rize,
     &tas_exe_eff_atack_burst,
@@ -257,9 +225,7 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_bigfire_center,
     &tas_exe_eff_bigfire_other,
     &tas_exe_eff_bomb_one_throw,
-    &tas_exe_eff_bombin,
     &tas_exe_eff_boss,
-    &tas_exe_eff_bougyomusi,
     &tas_exe_eff_boukyaku,
     &tas_exe_eff_breakwall,
     &tas_exe_eff_bunretu,
@@ -285,17 +251,15 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_equipitem_blow,
     &tas_exe_eff_equipout,
     &tas_exe_eff_fire1,
+    &tas_exe_eff_firearrow_center_arrow,
+    &tas_exe_eff_firearrow_other_arrow,
     &tas_exe_eff_fire2,
     &tas_exe_eff_fire3,
-    &tas_exe_eff_fixdam_100,
-    &tas_exe_eff_fixdam_150,
-    &tas_exe_eff_fixdam_50,
     &tas_exe_eff_fukitobasi,
     &tas_exe_eff_fusyoku,
     &tas_exe_eff_hansya,
     &tas_exe_eff_hikiyose,
     &tas_exe_eff_hp_down,
-    &tas_exe_eff_iron_arrow,
     &tas_exe_eff_itembreak,
     &tas_exe_eff_itemcollect,
     &tas_exe_eff_itemcomposition,
@@ -328,12 +292,8 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_muteki,
     &tas_exe_eff_no,
     &tas_exe_eff_noriuturi,
-    &tas_exe_eff_normal_arrow,
-    &tas_exe_eff_normalat,
     &tas_exe_eff_nouryokufuuinn,
     &tas_exe_eff_otosiana,
-    &tas_exe_eff_panic,
-    &tas_exe_eff_pentration_arrow,
     &tas_exe_eff_pickgold,
     &tas_exe_eff_poison,
     &tas_exe_eff_powdef,
@@ -341,21 +301,17 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_power_down_skill,
     &tas_exe_eff_power_rize,
     &tas_exe_eff_power_stock,
-    &tas_exe_eff_puti_arrow,
     &tas_exe_eff_recovery1,
     &tas_exe_eff_recovery2,
     &tas_exe_eff_recovery3,
     &tas_exe_eff_rize_me,
     &tas_exe_eff_senpuku,
-    &tas_exe_eff_silver_arrow,
     &tas_exe_eff_sleep,
     &tas_exe_eff_stan,
     &tas_exe_eff_star_throw,
-    &tas_exe_eff_status_arrow,
-    &tas_exe_eff_status_down_rand,
+    &tas_exe_eff_starlight,
     &tas_exe_eff_status_recovery,
     &tas_exe_eff_superrost_recovery,
-    &tas_exe_eff_throwitem,
     &tas_exe_eff_thunder,
     &tas_exe_eff_timerbombset,
     &tas_exe_eff_tokugifuuinn,
@@ -371,15 +327,9 @@ const tas_class* const standin_classes[] = {
     &task_exe_eff_curse_object,
     &task_exe_eff_hakai_object,
     &task_exe_eff_henge,
-    &task_exe_eff_hp_change,
-    &task_exe_eff_hp_stolen,
     &task_exe_eff_kaijyu_object,
-    &task_exe_eff_kotei_mpdamage,
     &task_exe_eff_kyouka_object,
     &task_exe_eff_mekki_object,
-    &task_exe_eff_mp_change,
-    &task_exe_eff_mp_stolen,
-    &task_exe_eff_mpdamage,
     &task_exe_eff_pan_object,
     &task_exe_eff_sikibetu_object,
     &task_exe_eff_smell_object,

@@ -45,9 +45,6 @@ void refuse_create(tas_task* t) {
     const tas_class cls = {kind, create, nullptr, nullptr, nullptr, #cls}; \
     YP_REGISTER_CLASS(cls)
 
-YP_STANDIN_CLASS(tas_ctr_enemy_trap, kind_controller, reply_at_create<msg_enemy_trap_done>);
-YP_STANDIN_CLASS(tas_ctr_timer_bomb, kind_controller, reply_at_create<msg_timer_bomb_done>);
-YP_STANDIN_CLASS(tas_ctr_dnenemyatack, kind_controller, reply_at_create<msg_enemy_attacks_done>);
 YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
 YP_STANDIN_CLASS(tas_ctr_yesnoselect, kind_controller, reply_at_create<msg_ui_no>);
 YP_STANDIN_CLASS(tas_ctr_itemselect, kind_controller, reply_at_create<msg_item_cancel>);
@@ -60,39 +57,6 @@ YP_STANDIN_CLASS(tas_ctr_skillselect, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_systemsetting, kind_controller, refuse_create);
 
 // ---- functions ----
-
-// The upkeep's bookkeeping that the run itself needs: plans and flags reset,
-// the dead taken off the floor, a dead player handed to the game over, the
-// fixed floor left once its story monsters are all dead.
-void turn_upkeep() {
-    int n = list_count(chara_list);
-    int i = 0;
-    while (i < n) {
-        chara* c = static_cast<chara*>(list_get(chara_list, i));
-        c->fire_hit = c->exploded = c->woken = c->fell_asleep = 0;
-        c->action[0] = c->action[1] = plan_undecided;
-        if (c->dead && c->kind == chara_player) {
-            if (player_ext* pe = chara_pext(c)) pe->dungeon_state = dstate_dead;
-        } else if (c->dead) {
-            const monster_ext* me = chara_mext(c);
-            if (me && me->def && me->def->rank == rank_story) ++boss_kills;
-            list_remove_at(chara_list, i);
-            chara_free(c);
-            --n;
-            continue;
-        }
-        ++i;
-    }
-    if (dungeon_no_valid(current_run.dungeon_no) && boss_kills >= dungeon_def_table[current_run.dungeon_no].story_kill_target) floor_next(0);
-}
-
-void turn_end() {
-    if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 0;
-    turn_upkeep();
-    mark_seen();
-}
-
-bool monster_triggers_trap(chara*) { return false; }
 
 // Until the recipes are in, a ring's slots are only packed and trimmed, as
 // after a change that no recipe takes up.
@@ -108,13 +72,3 @@ void item_apply_recipes(floor_object* ring) {
 }
 
 void shop_turn_check() {}
-
-void player_clear_statuses() {
-    player_ext* pe = chara_pext(player);
-    if (!pe) return;
-    for (int k = 0; k < ab_none; ++k) {
-        pe->timed_status[k] = 0;
-        pe->barrier_status[k] = 0;
-    }
-    chara_recompute(player);
-}

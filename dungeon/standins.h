@@ -16,9 +16,6 @@
 struct chara;
 
 // ---- turn stages ----
-extern const tas_class tas_ctr_enemy_trap;    // monsters on traps: replies msg_enemy_trap_done at once
-extern const tas_class tas_ctr_timer_bomb;    // timer bombs: replies msg_timer_bomb_done at once
-extern const tas_class tas_ctr_dnenemyatack;  // the monsters' attacks: replies msg_enemy_attacks_done at once
 extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_replay_menu_closed at once
 
 // ---- dialogs and list screens ----
@@ -38,17 +35,7 @@ extern const tas_class tas_ctr_skillselect;
 extern const tas_class tas_ctr_systemsetting;  // also opened from the title
 
 // ---- functions ----
-// The end of a turn: hurt flag cleared, the upkeep, the explored map.
-void turn_end();
-// The upkeep's bookkeeping that the run itself needs: plans and flags reset,
-// the dead taken off the floor, a dead player handed to the game over, the
-// fixed floor left once its story monsters are all dead.
-void turn_upkeep();
-// Whether a monster's step springs a trap under it: never yet.
-bool monster_triggers_trap(chara* c);
 // The shop's per-turn check at the end of every turn and dash step: nothing yet.
 void shop_turn_check();
-// Clears the player's timed and barrier statuses (the statuses' own code).
-void player_clear_statuses();
 // Also here, declared with the rest of its rules: item_apply_recipes
 // (world/item_abilities.h), which only packs and trims a ring's slots.

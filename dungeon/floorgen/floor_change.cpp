@@ -1,6 +1,5 @@
 #include "dungeon/floorgen/floor_change.h"
 
-#include "dungeon/standins.h"
 
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/placement.h"
 #include "dungeon/world/run_tables.h"
+#include "dungeon/world/status.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/floorgen/spawn.h"
 #include "engine/fx.h"

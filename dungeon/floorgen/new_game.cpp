@@ -6,6 +6,7 @@
 #include "data/item_def.h"
 #include "data/job_def.h"
 #include "data/monster_def.h"
+#include "dungeon/turn/upkeep.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/run_tables.h"
@@ -42,6 +43,7 @@ void know_category(int category) {
 
 void new_game_setup() {
     player_init(current_run.chara_type);
+    upkeep_reset();
 
     // Names given in an earlier run and its shuffle are forgotten, so every
     // run (and its replay) starts from the compiled table.

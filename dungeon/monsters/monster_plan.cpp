@@ -10,7 +10,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_behaviour.h"
-#include "dungeon/standins.h"
+#include "dungeon/turn/attack_phase.h"
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "action/act.h"
 #include "data/ability_def.h"
 #include "data/item_def.h"
+#include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
 #include "dungeon/world/bag.h"
@@ -45,12 +47,11 @@ void log_name_then(const floor_object* o, const char* tail) {
     log_add(line.c_str());
 }
 
-// The trap's action, when its class is in the game. The action framework's
-// starter is not built yet, so no trap action can be started: the trap is
-// then treated as not springing.
-bool trap_action_start(tas_task*, const trap_def* t) {
-    if (!t || !t->action_class) return false;
-    return false;
+// The trap springs on the player: its action, whose answer (msg_action_done,
+// perhaps inside this call) the message callback passes on.
+void trap_action_start(tas_task* t, const trap_def* trap) {
+    const int id = static_cast<int>(trap - trap_def_table);
+    act_start(t, player, trap_action_class(id), trap_effect_class(id));
 }
 
 void gather_trap(tas_task* t, floor_object* o, player_ext* pe) {
@@ -62,7 +63,13 @@ void gather_trap(tas_task* t, floor_object* o, player_ext* pe) {
     o->known = 1;
     log_name_then(o, "だ！");
     const int draw = rnd(0, 4);
-    if (draw != 0 && !pe->trap_search && trap_action_start(t, object_trap(o))) return;  // waits for 15
+    const trap_def* trap = object_trap(o);
+    if (draw != 0 && !pe->trap_search && trap) {
+        // The trap's effect may change the floor (a pitfall leaves it, and
+        // this trap with it): nothing here looks at the trap again.
+        trap_action_start(t, trap);
+        return;
+    }
     log_add("?しかし罠にはかからなかった。");
     reply_done(t);
 }

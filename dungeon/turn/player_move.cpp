@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "action/act.h"
-#include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/monster_def.h"
 #include "data/skill_def.h"
@@ -14,6 +13,7 @@
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_plan.h"
 #include "dungeon/standins.h"
+#include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"

@@ -15,6 +15,7 @@
 #include "dungeon/turn/floor_start.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/player_move.h"
+#include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/room_entry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/damage.h"

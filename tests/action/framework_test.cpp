@@ -49,6 +49,8 @@ void probe_update(tas_task* t) {
     eff_reply(t, b);
 }
 const tas_class probe = {kind_work, probe_create, probe_update, nullptr, nullptr, "test_probe_effect", sizeof(eff_blob)};
+// An action that keeps its blob as the starter filled it and does nothing.
+const tas_class probe_action = {kind_work, nullptr, nullptr, nullptr, nullptr, "test_probe_action", sizeof(act_blob)};
 const tas_class probe_centre = {kind_work, probe_create, probe_update, nullptr, nullptr, "test_probe_centre",
                                 sizeof(eff_blob)};
 // Named as an effect a light wall lets through.
@@ -572,9 +574,7 @@ TEST_F(Framework, StartersFillTheBlobsTheirActionsRead) {
     EXPECT_FALSE(replies[0].had_sender);
     EXPECT_EQ(children(), 0);
 
-    const tas_class* me = tas_class_by_name("tas_exe_act_me");
-    ASSERT_NE(me, nullptr);
-    act_start(parent, m, me, &probe);
+    act_start(parent, m, &probe_action, &probe);
     ASSERT_EQ(children(), 1);
     const act_blob* b = tas_rec<act_blob>(child(0));
     EXPECT_EQ(b->actor, m);

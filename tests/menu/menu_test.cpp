@@ -353,6 +353,8 @@ TEST_F(Gather, WhatHappensDependsOnTheObjectTheModeAndTheStep) {
         const int bag0 = list_count(bag_list);
         const int replies0 = replies;
         const int n = draws_made([&] { gather(k.mode, k.plan); });
+        // A trap that springs answers once its action is over.
+        for (int i = 0; i < 200 && replies == replies0; ++i) frame();
         EXPECT_EQ(replies, replies0 + 1);
         EXPECT_EQ(n, k.draws);
         EXPECT_EQ(floor_object_at(player->x, player->y) == nullptr, k.taken);

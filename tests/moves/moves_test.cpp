@@ -13,6 +13,7 @@
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/standins.h"
+#include "dungeon/turn/attack_phase.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -20,6 +21,7 @@
 #include "dungeon/turn/player_move.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"
+#include "dungeon/turn/upkeep.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
@@ -67,6 +69,9 @@ protected:
         floor_object_list = list_new_default();
         bag_list = list_new_default();
         player = player_new();
+        // A fed player: a starving one is hurt every turn, which ends a dash.
+        chara_pext(player)->satiety = 100;
+        upkeep_reset();
         chara_list_add(player);
         turn = tas_create(nullptr, &fake_turn, tas_state_exempt, nullptr, 0);
         // The log window, so that a turn's log can be paged and answered.
@@ -478,7 +483,10 @@ TEST_F(Moves, ADashEndsAfterTheFirstTurnThatWroteToTheLog) {
 
 TEST_F(Moves, AConfusedPlayerDashesOneStep) {
     draw({"##########", "#@.......#", "##########"});
-    player->ability[ab_confusion] = 4;
+    // As a status is put on: its turns in the timed part (the upkeep rebuilds
+    // the values from the parts every turn).
+    chara_pext(player)->timed_status[ab_confusion] = 4;
+    chara_recompute(player);
     int dir[2] = {1, 0};
     tas_create(turn, &tas_exe_dash, tas_state_active, dir, sizeof dir);
     ASSERT_TRUE(run_until_reply());

@@ -5,6 +5,7 @@
 
 #include "dungeon/commands/menu.h"
 #include "dungeon/standins.h"
+#include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/player_move.h"
 #include "dungeon/world/chara.h"
