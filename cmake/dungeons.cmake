@@ -2,6 +2,8 @@
 # becomes a checked plain image (gen_dungeonpack) and then the scrambled file
 # the game reads (gen_pack), build/game/stdata/<name>.dat.
 target_sources(gen_dungeonpack PRIVATE ${CMAKE_SOURCE_DIR}/data/dungeon_def.cpp)
+# The packer scrambles with the game's own table.
+target_sources(gen_pack PRIVATE ${CMAKE_SOURCE_DIR}/data/unscramble_table.cpp)
 
 set(_dungeon_names story1 story2 story3 story4 story5 story6 story7
                    siren seirei mote akuma tie basram lost)

@@ -4,6 +4,8 @@
 // facing, step and goal; a move already moves the monster's cell.
 #pragma once
 
+#include "data/monster_def.h"
+
 struct chara;
 
 using ai_handler = void (*)(chara*);
@@ -18,14 +20,10 @@ struct behaviour_row {
     int reach;        // reach_mode
 };
 
-constexpr int behaviour_table_rows = 38;
+// Indexed by behaviour_id (data/monster_def.h).
+constexpr int behaviour_table_rows = behaviour_id_count;
 extern const behaviour_row behaviour_table[behaviour_table_rows];
 
-// Rows the rules name.
-constexpr int brow_charmed_player = 0;
-constexpr int brow_berserk = 1;
-constexpr int brow_confused = 3;
-constexpr int brow_smell = 19;
 
 void ai_move_toward(chara* c, int x, int y);
 void ai_attack_toward(chara* c, int x, int y);

@@ -105,8 +105,10 @@ chara* nearest_of_side(const chara* c, bool player_side) {
 
 chara* player_if_visible(const chara* c) { return player && visible_to(c, player) ? player : nullptr; }
 
+// The rows whose attack on the cell in front lands whoever stands there.
 bool row_always_hits_front(int row) {
-    return row == 1 || row == 10 || row == 11 || row == 12 || row == 13 || row == 20 || row == 37;
+    return row == beh_berserk || row == beh_support_rise || row == beh_support_speed || row == beh_support_barrier ||
+           row == beh_healer || row == beh_stalker || row == beh_ally_healer;
 }
 
 bool plan_is_act(int a) { return a == plan_attack || a == plan_special || a == plan_move || a == plan_jump; }
@@ -134,19 +136,19 @@ bool chara_in_area(const chara* owner, int x, int y) {
 int chara_behaviour_row_index(const chara* c) {
     if (!c) return -1;
     if (c->kind == chara_player) {
-        if (c->ability[ab_berserk]) return brow_berserk;
-        if (c->ability[ab_charm]) return brow_charmed_player;
+        if (c->ability[ab_berserk]) return beh_berserk;
+        if (c->ability[ab_charm]) return beh_charmed_player;
         return -1;
     }
-    if (c->ability[ab_berserk]) return brow_berserk;
-    if (c->ability[ab_confusion]) return brow_confused;
+    if (c->ability[ab_berserk]) return beh_berserk;
+    if (c->ability[ab_confusion]) return beh_confused;
     const monster_def* d = chara_species(c);
     if (!d) return -1;
     int row;
     if (c->ability[ab_charm])
         row = d->behaviour_charmed;
     else if (c->ability[ab_no_smell] == 0 && floor_find_nearest_item(c, 2))
-        row = brow_smell;
+        row = beh_bait_eater;
     else
         row = d->behaviour;
     return row >= 0 && row < behaviour_table_rows ? row : -1;
@@ -255,7 +257,8 @@ bool monster_action_feasible(chara* c) {
             const int r = room_at(c->x, c->y);
             const monster_def* d = chara_species(c);
             const int own_row = d ? d->behaviour : -1;
-            const bool hits_any = own_row == 10 || own_row == 11 || own_row == 12 || row_i == brow_berserk || berserk;
+            const bool hits_any = own_row == beh_support_rise || own_row == beh_support_speed ||
+                                  own_row == beh_support_barrier || row_i == beh_berserk || berserk;
             int x = c->x + dx, y = c->y + dy;
             // Bounded by the map: a line never crosses more cells than that.
             for (int guard = 0; guard < map_w + map_h; ++guard) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int row_jumping_shark = 6;
-constexpr int row_berserk = 1;
-
 // Targeting mode of the behaviour row that governs a character now (-1
 // none); the turn order puts supporters and hunters of their own kind last.
 int current_target_mode(const chara* c) {
@@ -29,14 +26,14 @@ void chara_list_add(chara* c) {
     }
     const monster_def* def = chara_species(c);
     int mode = current_target_mode(c);
-    if (c->ability[ab_berserk] || (def && def->behaviour == row_berserk) || (mode >= 6 && mode <= 10)) {
+    if (c->ability[ab_berserk] || (def && def->behaviour == beh_berserk) || (mode >= 6 && mode <= 10)) {
         list_append(chara_list, c);
         return;
     }
     int i = 0;
     for (; i < list_count(chara_list); ++i) {
         const chara* o = static_cast<const chara*>(list_get(chara_list, i));
-        bool leading = o->kind == chara_player || chara_behaviour_row_index(o) == row_jumping_shark ||
+        bool leading = o->kind == chara_player || chara_behaviour_row_index(o) == beh_jumper ||
                        o->ability[ab_doll_body] != 0;
         if (!leading) break;
     }

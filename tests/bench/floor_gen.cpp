@@ -13,6 +13,7 @@
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/floor_gen.h"
 #include "dungeon/world/floor_map.h"
+#include "floors/world.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/spawn.h"
 #include "engine/ptr_list.h"
@@ -22,19 +23,12 @@
 
 namespace {
 
-uint8_t images[dungeon_row_count][dungeon_data_size];
+dungeon_tables images[dungeon_row_count];
 
 void load_images() {
-    static const char* const names[dungeon_row_count] = {"story1", "story2", "story3", "story4", "story5",
-                                                         "story6", "story7", "siren",  "seirei", "mote",
-                                                         "akuma",  "tie",    "basram", "lost"};
-    const char* bin = std::getenv("YP_BINARY_DIR");
     for (int d = 0; d < dungeon_row_count; ++d) {
-        std::string path = std::string(bin ? bin : ".") + "/generated/dungeons/" + names[d] + ".bin";
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            if (std::fread(images[d], 1, dungeon_data_size, f) != dungeon_data_size) std::fprintf(stderr, "short %s\n", path.c_str());
-            std::fclose(f);
-        }
+        images[d] = load_dungeon_tables(d);
+        if (!images[d].ok) std::fprintf(stderr, "no plain image of dungeon %d\n", d);
     }
 }
 
@@ -60,7 +54,7 @@ void BM_GenerateAndPopulate(benchmark::State& state) {
     for (auto _ : state) {
         int dungeon = static_cast<int>(i % dungeon_row_count);
         int floor = 1 + static_cast<int>((i / dungeon_row_count) % (dungeon_def_table[dungeon].last_floor - 1));
-        const uint8_t* img = images[dungeon];
+        const uint8_t* img = images[dungeon].image;
         clear_floor();
         plat::mt_seed(i * 2654435761u + 17u);
         floor_recipe r{};

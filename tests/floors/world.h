@@ -34,14 +34,15 @@ struct dungeon_tables {
     const uint8_t* shop_lottery() const { return image + shop_lottery_offset; }
 };
 
-// The plain image the build made from content/dungeons/.
+// The plain image the build made from content/dungeons/ for the dungeon's
+// data file (stdata/<name>.dat comes from generated/dungeons/<name>.bin).
 inline dungeon_tables load_dungeon_tables(int dungeon) {
-    static const char* const names[dungeon_row_count] = {"story1", "story2", "story3", "story4", "story5",
-                                                         "story6", "story7", "siren",  "seirei", "mote",
-                                                         "akuma",  "tie",    "basram", "lost"};
     dungeon_tables t;
+    std::string name = dungeon_def_table[dungeon].data_file;
+    name = name.substr(name.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
     const char* bin = std::getenv("YP_BINARY_DIR");
-    std::string path = std::string(bin ? bin : ".") + "/generated/dungeons/" + names[dungeon] + ".bin";
+    std::string path = std::string(bin ? bin : ".") + "/generated/dungeons/" + name + ".bin";
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         t.ok = std::fread(t.image, 1, sizeof t.image, f) == sizeof t.image;
         std::fclose(f);

@@ -25,56 +25,21 @@
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "support/headless.h"
+#include "support/root_run.h"
 
 namespace {
 
 constexpr int vk_up = 0x26;
 
-class MenuScreen : public ::testing::Test {
+class MenuScreen : public yptest::RootRun {
 protected:
-    void SetUp() override {
-        dir = std::make_unique<yptest::GameDir>(
-            std::initializer_list<std::string>{"cg", "wav", "sound", "stdata", "event", "replay"});
-        plat::test::enable_virtual_clock(true);
-        plat::test::reset_quit();
-        tas_init_lists();
-        root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
-    }
-    void TearDown() override {
-        if (root) tas_kill(root);
-        plat::test::clear_keyboard();
-        plat::test::release_instance_lock();
-        dir.reset();
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            frame_pace_wait();
-            tas_run_frame();
-        }
-    }
     void press(int vk) {
-        uint8_t keys[256] = {};
-        keys[vk] = 0x80;
-        plat::test::set_keyboard(keys);
-        frame();
-        plat::test::clear_keyboard();
+        RootRun::press({vk});
         frame(3);
-    }
-    tas_task* dnormal() const { return dungeon_task ? tas_find_child(dungeon_task, &tas_ctr_dnormal) : nullptr; }
-    bool run_until_input(int n = 1200) {
-        for (int i = 0; i < n; ++i) {
-            tas_task* d = dnormal();
-            tas_task* in = d ? tas_find_child(d, &tas_ctr_dninput) : nullptr;
-            if (in && tas_find_child(in, &tas_exe_keyinput)) return true;
-            frame();
-        }
-        return false;
     }
     void save(const char* name) {
         if (const char* d = std::getenv("YP_MENU_SHOT")) plat::test::save_screen_png((std::string(d) + "/" + name).c_str());
     }
-    std::unique_ptr<yptest::GameDir> dir;
-    tas_task* root = nullptr;
 };
 
 TEST_F(MenuScreen, MenuAndTheVerbsOfTheStairsAreDrawn) {

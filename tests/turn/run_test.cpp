@@ -272,7 +272,15 @@ TEST_F(Run, AfterALoadOnlyTheIntroRunsAndNoMonsterActs) {
     chara_pext(player)->dungeon_state = dstate_loaded;
     close_turn();
     ASSERT_TRUE(run_until_input());
-    EXPECT_THAT(trace, ElementsAreArray({14, 39, 53, 58, 106, 1, 14, 39, 53, 58, 106}));
+    // The closed cycle and the turn's last tail; then the loaded game's floor
+    // event, whose intro answers without a turn, and the same tail again: no
+    // monster acts in between.
+    const std::vector<int> tail = {msg_closed_no_turn, msg_bombcheck_done_3, msg_splitcheck_done_3,
+                                   msg_levelupcheck_done_3, msg_log_read_3};
+    std::vector<int> expected = tail;
+    expected.push_back(msg_cmd_floor_event);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_THAT(trace, ElementsAreArray(expected));
 }
 
 // ---- the screen relay ----

@@ -28,9 +28,14 @@ constexpr int vk_down = 0x28;
 
 // From the reply of a step to the next input: the stages after a step, the
 // monsters' attacks, the turn's end.
-const std::vector<int> step_tail = {17, 42, 44, 47, 38, 52, 57, 105, 13, 39, 53, 58, 106};
+const std::vector<int> step_tail = {
+    msg_step_done,          msg_gather_done,         msg_enemy_trap_done,     msg_timer_bomb_done,
+    msg_bombcheck_done_2,   msg_splitcheck_done_2,   msg_levelupcheck_done_2, msg_log_read_2,
+    msg_enemy_attacks_done, msg_bombcheck_done_3,    msg_splitcheck_done_3,   msg_levelupcheck_done_3,
+    msg_log_read_3};
 // After the player's action: experience and the checks, the monsters' moves.
-const std::vector<int> action_head = {15, 37, 51, 56, 104};
+const std::vector<int> action_head = {msg_action_done, msg_bombcheck_done_1, msg_splitcheck_done_1,
+                                      msg_levelupcheck_done_1, msg_log_read_1};
 
 std::vector<int> cat(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -60,7 +65,7 @@ TEST_F(TurnWorld, FloorStartLetsTheMonstersActOnceBeforeTheFirstInput) {
     start_run(7, 0);
     const int first = turn();
     ASSERT_TRUE(run_until_input());
-    EXPECT_THAT(trace, ElementsAreArray(cat(cat({1}, action_head), step_tail)));
+    EXPECT_THAT(trace, ElementsAreArray(cat(cat({msg_cmd_floor_event}, action_head), step_tail)));
     EXPECT_EQ(turn(), first + 1);
     EXPECT_EQ(chara_pext(player)->dungeon_state, dstate_playing);
 }
@@ -68,14 +73,14 @@ TEST_F(TurnWorld, FloorStartLetsTheMonstersActOnceBeforeTheFirstInput) {
 TEST_F(TurnTrace, AStepRunsEveryStageOnceAndEndsTheTurn) {
     const int before = turn();
     press({vk_down});
-    EXPECT_THAT(trace, ElementsAreArray(cat({9}, step_tail)));
+    EXPECT_THAT(trace, ElementsAreArray(cat({msg_cmd_move}, step_tail)));
     EXPECT_EQ(turn(), before + 1);
 }
 
 TEST_F(TurnTrace, AnActionRunsTheActionStageThenTheMonstersMoveAndTheStepTail) {
     const int before = turn();
     press({keymap_file.key[key_attack]});
-    EXPECT_THAT(trace, ElementsAreArray(cat(cat({7}, action_head), step_tail)));
+    EXPECT_THAT(trace, ElementsAreArray(cat(cat({msg_cmd_attack}, action_head), step_tail)));
     EXPECT_EQ(turn(), before + 1);
 }
 
@@ -83,11 +88,13 @@ TEST_F(TurnTrace, ACycleWithNothingDoneRunsOnlyTheLastTailButCountsATurn) {
     turntest::refuse_moves = true;
     const int before = turn();
     press({vk_down});
-    EXPECT_THAT(trace, ElementsAreArray({9, 14, 39, 53, 58, 106}));
+    EXPECT_THAT(trace, ElementsAreArray({msg_cmd_move, msg_closed_no_turn, msg_bombcheck_done_3, msg_splitcheck_done_3,
+                                         msg_levelupcheck_done_3, msg_log_read_3}));
     EXPECT_EQ(turn(), before + 1);
     trace.clear();
     press({keymap_file.key[key_menu]});  // a menu closed without acting
-    EXPECT_THAT(trace, ElementsAreArray({12, 14, 39, 53, 58, 106}));
+    EXPECT_THAT(trace, ElementsAreArray({msg_cmd_menu, msg_closed_no_turn, msg_bombcheck_done_3, msg_splitcheck_done_3,
+                                         msg_levelupcheck_done_3, msg_log_read_3}));
     EXPECT_EQ(turn(), before + 2);
 }
 
@@ -139,7 +146,7 @@ TEST_F(TurnTrace, AReplayMenuAskedForOpensAtTheEndOfTheTurnNotAtOnce) {
     current_run.replay_state = 2;  // no playback from here on
     frame(2);          // the menu closes (116): input again
     EXPECT_NE(tas_find_child(n, &tas_ctr_dninput), nullptr);
-    EXPECT_THAT(trace, ElementsAreArray({106, 116}));
+    EXPECT_THAT(trace, ElementsAreArray({msg_log_read_3, msg_replay_menu_closed}));
 }
 
 TEST_F(TurnTrace, TheMapShortcutLeavesTheTurnCounterAsItWasLiveAndInPlayback) {

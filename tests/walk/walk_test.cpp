@@ -30,20 +30,16 @@
 #include "platform/platform.h"
 #include "screen/map_view.h"
 #include "support/headless.h"
+#include "support/root_run.h"
 
 namespace {
 
 constexpr int vk_left = 0x25, vk_up = 0x26, vk_right = 0x27, vk_down = 0x28;
 
-class Walk : public ::testing::Test {
+class Walk : public yptest::RootRun {
 protected:
     void SetUp() override {
-        dir = std::make_unique<yptest::GameDir>(
-            std::initializer_list<std::string>{"cg", "wav", "sound", "stdata", "event", "replay"});
-        plat::test::enable_virtual_clock(true);
-        plat::test::reset_quit();
-        tas_init_lists();
-        root = tas_create(nullptr, &tas_ctr_root, tas_state_exempt, nullptr, 0);
+        RootRun::SetUp();
         // The root seeds the rules' generator from the clock; a fixed seed
         // makes the run the same every time. Monsters cannot be fought yet,
         // so on some floors one stands in the only way to the stairs: this
@@ -51,45 +47,9 @@ protected:
         const char* seed = std::getenv("YP_WALK_SEED");
         plat::mt_seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261218u);
     }
-    void TearDown() override {
-        // The root's end frees the task lists and ends the layer.
-        if (root) tas_kill(root);
-        plat::test::clear_keyboard();
-        plat::test::release_instance_lock();
-        dir.reset();
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            frame_pace_wait();
-            tas_run_frame();
-        }
-    }
-    void hold(std::initializer_list<int> vks) {
-        uint8_t keys[256] = {};
-        for (int vk : vks) keys[vk] = 0x80;
-        plat::test::set_keyboard(keys);
-    }
-    void press(std::initializer_list<int> vks, int frames = 1) {
-        hold(vks);
-        frame(frames);
-        hold({});
-    }
-    tas_task* dninput() const {
-        tas_task* d = dungeon_task;
-        tas_task* n = d ? tas_find_child(d, &tas_ctr_dnormal) : nullptr;
-        tas_task* in = n ? tas_find_child(n, &tas_ctr_dninput) : nullptr;
-        return in && tas_find_child(in, &tas_exe_keyinput) ? in : nullptr;
-    }
     // Runs until the game asks for a key; a log that waits to page on is
     // paged with the decide key, as a player would.
-    bool run_until_input(int n = 1200) {
-        for (int i = 0; i < n; ++i) {
-            if (dninput()) return true;
-            if (i % 120 == 119) press({'C'});
-            frame();
-        }
-        return dninput() != nullptr;
-    }
+    bool run_until_input(int n = 1200) { return RootRun::run_until_input(n, 'C'); }
     int turn() const { return chara_pext(player)->turn; }
     // With YP_WALK_SHOTS naming a folder, the last shown frame is kept there.
     static void shot(const char* name) {
@@ -135,8 +95,6 @@ protected:
         return 0;
     }
 
-    std::unique_ptr<yptest::GameDir> dir;
-    tas_task* root = nullptr;
 };
 
 struct step_key {

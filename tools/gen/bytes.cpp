@@ -17,15 +17,7 @@
 #include <string>
 #include <vector>
 
-static bool read_file(const char* path, std::string& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return true;
-}
+#include "tools/gen/common/file_io.h"
 
 static bool parse_number(const std::string& s, long& v) {
     if (s.empty()) return false;

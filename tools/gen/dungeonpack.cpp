@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "data/dungeon_def.h"
+#include "tools/gen/common/file_io.h"
 
 namespace {
 
@@ -43,22 +44,6 @@ int line_no = 0;
     std::exit(1);
 }
 
-bool read_file(const char* path, std::string& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
-bool write_file(const char* path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
 
 std::vector<std::string> split_ws(const std::string& s) {
     std::vector<std::string> out;

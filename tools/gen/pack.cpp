@@ -24,25 +24,9 @@
 #include <cstring>
 #include <string>
 
-// The one table, shared with the game's loaders.
-#include "data/unscramble_table.cpp"
-
-static bool read_file(const char* path, std::string& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
-static bool write_file(const char* path, const std::string& bytes) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
+// The one table, shared with the game's loaders (its source is linked in).
+#include "data/unscramble_table.h"
+#include "tools/gen/common/file_io.h"
 
 static bool utf8_to_cp932(const std::string& in, std::string& out, std::string& err) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
