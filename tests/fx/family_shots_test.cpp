@@ -11,6 +11,7 @@
 
 #include "data/ability_def.h"
 #include "dungeon/world/chara.h"
+#include "engine/media.h"
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "fx/fx_scene.h"
@@ -175,6 +176,20 @@ TEST_F(Families, BurstsOverTheCell) {
     run(10);
     keep("bursts_2");
     EXPECT_GT(changed(shot(), 0, 64, 640, 480), 2000);
+}
+
+TEST_F(Families, TheIcePrisonShowsTheSameIceAsTheIceMeteor) {
+    // The prison draws the last cell of the item sheet; it must be the ice
+    // of cg/ice.bmp, which the falling ice meteor draws.
+    plat::clear_screen();
+    plat::draw_picture(0, 100, graphic_table[gfx_ice_block], true);
+    plat::draw_picture(100, 100, graphic_table[gfx_ice], true);
+    const yptest::Shot s = yptest::back_screen();
+    int differ = 0;
+    for (int y = 100; y < 164; ++y)
+        for (int x = 0; x < 64; ++x) differ += s.at(x, y) != s.at(x + 100, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit(s, 0, 100, 64, 164), 64 * 64 / 3);  // a block of ice, not an empty cell
 }
 
 }  // namespace

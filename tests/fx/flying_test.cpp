@@ -216,5 +216,17 @@ TEST_F(Flying, NothingIsSentOutsideTheDungeonScene) {
     frame();
 }
 
+TEST_F(Flying, NoFlyingObjectDrawsFromTheRulesGenerator) {
+    plat::mt_seed(99);
+    for (const tas_class* c : {&tas_scr_flyobject_fire1, &tas_scr_flyobject_fire2, &tas_scr_flyobject_fire3,
+                               &tas_scr_flyobject_darkfire, &tas_scr_flyobject_icemeteo, &tas_scr_flyobject_item,
+                               &tas_scr_firearrow_item, &tas_scr_magicarrow_item, &tas_scr_flyobject_spell})
+        flyobject_start(action, c, f);
+    for (int i = 0; i < 30; ++i) frame();
+    const uint32_t next = plat::mt_next();
+    plat::mt_seed(99);
+    EXPECT_EQ(next, plat::mt_next());
+}
+
 }  // namespace
 }  // namespace fxtest
