@@ -142,6 +142,17 @@ floor_recipe floor_recipe_of_run(int floor) {
     return r;
 }
 
+spawn_context spawn_context_of(const floor_recipe& r) {
+    spawn_context sc{};
+    sc.dungeon = r.dungeon;
+    sc.floor = r.floor;
+    sc.last_floor = r.last_floor;
+    sc.spawn_row = r.spawn_row;
+    sc.den_ranges = r.den_ranges;
+    sc.den_percent = dungeon_no_valid(r.dungeon) ? dungeon_def_table[r.dungeon].den_percent : 0;
+    return sc;
+}
+
 void floor_build(const floor_recipe& r) {
     const int row = fixed_floor_find(r.dungeon, r.floor);
     if (row >= 0) {
@@ -167,14 +178,7 @@ void floor_build(const floor_recipe& r) {
     pop.traps_max = d ? d->traps_max : 0;
     pop.item_lottery = r.item_lottery;
     floor_place_objects(pop);
-    spawn_context sc{};
-    sc.dungeon = r.dungeon;
-    sc.floor = r.floor;
-    sc.last_floor = r.last_floor;
-    sc.spawn_row = r.spawn_row;
-    sc.den_ranges = r.den_ranges;
-    sc.den_percent = d ? d->den_percent : 0;
-    populate_floor(sc);
+    populate_floor(spawn_context_of(r));
 }
 
 void floor_next(int fell) {

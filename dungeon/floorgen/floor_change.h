@@ -25,6 +25,10 @@ struct floor_recipe {
 // The run's own recipe for floor `floor` of the current dungeon: its tables
 // as the new game read them.
 floor_recipe floor_recipe_of_run(int floor);
+struct spawn_context;
+// What the floor's monsters come from, by the recipe: the population of a new
+// floor and the odd monster at the end of a turn use the same.
+spawn_context spawn_context_of(const floor_recipe& r);
 // The one way a floor is built, once its seed is set: the game's floor
 // change, the tools and the tests all come here. A fixed last floor is its
 // premade map with its story set-up; any other floor is a generated layout

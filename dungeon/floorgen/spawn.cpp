@@ -153,7 +153,8 @@ void spawn_random_monster(const spawn_context& s) {
     if (!pe) return;
     int d = player->ability[ab_spawn_up] != 0 ? rnd(0, 25) : rnd(0, 50);
     if (d != 0) return;
-    if (pe->turn - pe->floor_start_turn >= 500) return;
+    // Wide enough for any counters a restored record may carry.
+    if (static_cast<int64_t>(pe->turn) - pe->floor_start_turn >= 500) return;
     int slot = rnd(0, 15);
     int species = spawn_species(s, slot);
     if (!monster_kind_valid(species) || s.floor == s.last_floor) return;

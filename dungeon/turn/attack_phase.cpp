@@ -297,19 +297,8 @@ bool monster_triggers_trap(const chara* c) {
 
 void turn_end() {
     if (player_ext* pe = chara_pext(player)) pe->hurt_this_turn = 0;
-    if (dungeon_no_valid(current_run.dungeon_no)) {
-        spawn_context sc{};
-        sc.dungeon = current_run.dungeon_no;
-        sc.floor = floor_no;
-        sc.last_floor = last_floor;
-        int row = floor_no - 1;
-        if (row < 0) row = 0;
-        if (row >= spawn_floor_rows) row = spawn_floor_rows - 1;
-        sc.spawn_row = spawn_table[row];
-        sc.den_ranges = den_floor_ranges;
-        sc.den_percent = dungeon_def_table[current_run.dungeon_no].den_percent;
-        spawn_random_monster(sc);
-    }
+    // The arrival is drawn from the same tables the floor was peopled from.
+    if (dungeon_no_valid(current_run.dungeon_no)) spawn_random_monster(spawn_context_of(floor_recipe_of_run(floor_no)));
     turn_upkeep();
     mark_seen();
 }

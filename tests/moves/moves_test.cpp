@@ -4,6 +4,7 @@
 // checked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,17 +19,20 @@
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/placement.h"
+#include "dungeon/world/run_tables.h"
 #include "dungeon/turn/player_move.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "dungeon/turn/upkeep.h"
 #include "engine/messages.h"
+#include "engine/random.h"
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/replay_log.h"
 #include "screen/log_window.h"
+#include "support/draw_trace.h"
 #include "support/headless.h"
 
 namespace {
@@ -678,6 +682,76 @@ TEST_F(TurnMoves, ADashOfNStepsCountsNTurnsAndOneMoreForItsEnd) {
     ASSERT_TRUE(command(msg_cmd_dash, 1, 0));
     EXPECT_EQ(player->x, end_x);
     EXPECT_EQ(turns(), 7 + 1);
+}
+
+// A move turn closes with the chance of a monster arriving: one draw of
+// 1 in 51, or 1 in 26 with the ability that calls them, and nothing else on
+// an empty floor; a success puts one monster in another room or more than ten
+// cells away.
+TEST_F(TurnMoves, AMoveTurnEndsWithTheChanceOfAMonsterArriving) {
+    draw({"#################",
+          "#RARRR#####RRRRR#",
+          "#RRRRR#####RRRRR#",
+          "#################"});
+    uint8_t saved[spawn_floor_rows][spawn_row_len];
+    std::memcpy(saved, spawn_table, sizeof saved);
+    const int saved_floor = floor_no, saved_last = last_floor, saved_dungeon = current_run.dungeon_no;
+    std::memset(spawn_table, spawn_empty, sizeof spawn_table);
+    std::memset(spawn_table[0], 1, spawn_row_len);  // the first floor: species 1 in every place
+    floor_no = 1;
+    last_floor = 10;
+    current_run.dungeon_no = 7;
+    start_turns();
+    frame();
+    const std::vector<std::pair<int, int>> quiet_turn = {{0, 50}};
+    const std::vector<std::pair<int, int>> called_turn = {{0, 25}};
+    for (const bool calls : {false, true}) {
+        SCOPED_TRACE(calls ? "with the ability" : "without");
+        player->ability[ab_spawn_up] = calls ? 1 : 0;
+        // A seed whose first draw misses.
+        unsigned seed = 1;
+        for (;; ++seed) {
+            seed_rules(seed);
+            if (rnd(0, calls ? 25 : 50) != 0) break;
+        }
+        seed_rules(seed);
+        const int dx = player->x == origin_x + 2 ? 1 : -1;
+        std::vector<std::pair<int, int>> seen;
+        {
+            draw_trace t;
+            ASSERT_TRUE(command(msg_cmd_move, dx, 0));
+            for (const rnd_draw& d : t.draws) seen.emplace_back(d.low, d.high);
+        }
+        EXPECT_EQ(seen, calls ? called_turn : quiet_turn);
+        EXPECT_EQ(list_count(chara_list), 1);
+    }
+    // A seed whose first draw hits: one monster arrives, in the other room.
+    player->ability[ab_spawn_up] = 0;
+    unsigned seed = 1;
+    for (;; ++seed) {
+        seed_rules(seed);
+        if (rnd(0, 50) == 0) break;
+    }
+    seed_rules(seed);
+    {
+        draw_trace t;
+        ASSERT_TRUE(command(msg_cmd_move, player->x == origin_x + 2 ? 1 : -1, 0));
+        ASSERT_GE(t.draws.size(), 3u);
+        EXPECT_EQ(std::make_pair(t.draws[0].low, t.draws[0].high), std::make_pair(0, 50));
+        EXPECT_EQ(std::make_pair(t.draws[1].low, t.draws[1].high), std::make_pair(0, 15));
+        EXPECT_EQ(std::make_pair(t.draws.back().low, t.draws.back().high), std::make_pair(0, 2));  // asleep or not
+    }
+    ASSERT_EQ(list_count(chara_list), 2);
+    const chara* m = static_cast<const chara*>(list_get(chara_list, 1));
+    EXPECT_EQ(chara_species(m), &monster_def_table[1]);
+    const bool other_room = room_at(m->x, m->y) != room_at(player->x, player->y);
+    EXPECT_TRUE(other_room || std::abs(m->x - player->x) > 10 || std::abs(m->y - player->y) > 10);
+    EXPECT_GE(m->x, origin_x + 11);
+
+    std::memcpy(spawn_table, saved, sizeof saved);
+    floor_no = saved_floor;
+    last_floor = saved_last;
+    current_run.dungeon_no = saved_dungeon;
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "data/ability_def.h"
 #include "data/dungeon_def.h"
+#include "data/trap_def.h"
 #include "data/item_def.h"
 #include "data/job_def.h"
 #include "data/monster_def.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/shop_setup.h"
+#include "dungeon/monsters/turn_order.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/floorgen/new_game.h"
@@ -285,6 +288,126 @@ TEST_F(NewGame, ALiveShopFloorHasNineGoodsFromTheShopLottery) {
         }
     }
     EXPECT_GT(shops, 0) << "no shop floor came up";
+}
+
+// ---- the game's floor change against the tools' path ----
+
+namespace {
+
+// What a built floor holds, in list order, and the rule draws that built it.
+struct floor_seen {
+    std::vector<std::vector<int>> characters;  // species (-1 the player), x, y, colour, asleep, actions
+    std::vector<std::vector<int>> objects;     // kind, item kind or trap id, x, y, value, goods flag, slots
+    std::vector<std::vector<int>> draws;       // low, high, result
+    int goods = 0;
+    bool shop = false;
+};
+
+struct draw_log {
+    std::vector<std::vector<int>>* into;
+    static draw_log*& open() {
+        static draw_log* l = nullptr;
+        return l;
+    }
+    static void see(const rnd_draw& d) {
+        if (open()) open()->into->push_back({d.low, d.high, d.result, d.is_chance ? d.percent : -1});
+    }
+};
+
+void look_at_floor(floor_seen& f) {
+    for (int i = 0; i < list_count(chara_list); ++i) {
+        const chara* c = static_cast<const chara*>(list_get(chara_list, i));
+        const monster_def* d = chara_species(c);
+        f.characters.push_back({d ? d->id : -1, c->x, c->y, c->colour, c->ability[ab_sleep], c->action[0], c->action[1]});
+    }
+    for (int i = 0; i < list_count(floor_object_list); ++i) {
+        const floor_object* o = static_cast<const floor_object*>(list_get(floor_object_list, i));
+        std::vector<int> row = {o->kind, o->x, o->y};
+        if (const item_instance* it = object_item(o)) {
+            row.insert(row.end(), {object_item_kind(o), it->value, it->shop_goods});
+            row.insert(row.end(), it->slots, it->slots + item_slot_max);
+            if (it->shop_goods) ++f.goods;
+        } else if (const trap_def* t = object_trap(o)) {
+            row.push_back(t->id);
+        }
+        f.objects.push_back(row);
+    }
+    f.shop = shop_state.active != 0;
+}
+
+}  // namespace
+
+// The game's floor change (which draws the floor's seed itself) and floorcat's
+// way (the tables read from the data file, the seed set, floor_build) make
+// the same floor from the same seed: the same characters and objects in the
+// same order, the same goods, the same draws. Dungeon 8 tries for a shop on
+// every grid floor; each shop has its nine goods.
+TEST_F(NewGame, TheFloorChangeAndTheToolsBuildTheSameFloor) {
+    const struct {
+        int dungeon, floor;
+        uint32_t seed;
+    } rows[] = {{8, 1, 11u}, {8, 2, 12u}, {8, 3, 13u}, {8, 5, 14u}, {8, 9, 15u}, {8, 17, 16u},
+                {0, 1, 1u},  {4, 12, 2024u}, {7, 3, 1234u}, {10, 14, 321u}, {13, 22, 7u}, {9, 40, 11u}};
+    int shops = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE("dungeon " + std::to_string(r.dungeon) + " floor " + std::to_string(r.floor));
+        floor_seen game, tools;
+        int floor_seed = -1;
+        {
+            start(r.dungeon, 0);
+            floor_no = r.floor - 1;
+            plat::mt_seed(r.seed);
+            draw_log l{&game.draws};
+            draw_log::open() = &l;
+            rnd_observer = draw_log::see;
+            floor_next(0);
+            rnd_observer = nullptr;
+            draw_log::open() = nullptr;
+            look_at_floor(game);
+            ASSERT_FALSE(game.draws.empty());
+            ASSERT_EQ(game.draws[0][0], 0);
+            ASSERT_EQ(game.draws[0][1], 32767);
+            floor_seed = game.draws[0][2];
+            game.draws.erase(game.draws.begin());
+            TearDown();
+        }
+        {
+            // floorcat: a fresh player, the tables from the data file, the seed.
+            current_run = run_state{};
+            current_run.dungeon_no = r.dungeon;
+            chara_list = list_new_default();
+            floor_object_list = list_new_default();
+            bag_list = list_new_default();
+            player = player_new();
+            chara_list_add(player);
+            char why[256] = "";
+            ASSERT_TRUE(dungeon_data_load(r.dungeon, dir_.file(dungeon_def_table[r.dungeon].data_file).c_str(), why,
+                                          sizeof why))
+                << why;
+            floor_no = r.floor;
+            shop_setup_clear();
+            plat::mt_seed(static_cast<uint32_t>(floor_seed));
+            draw_log l{&tools.draws};
+            draw_log::open() = &l;
+            rnd_observer = draw_log::see;
+            floor_build(floor_recipe_of_run(floor_no));
+            rnd_observer = nullptr;
+            draw_log::open() = nullptr;
+            look_at_floor(tools);
+            TearDown();
+        }
+        EXPECT_EQ(game.characters, tools.characters);
+        EXPECT_EQ(game.objects, tools.objects);
+        EXPECT_EQ(game.draws, tools.draws);
+        EXPECT_EQ(game.shop, tools.shop);
+        if (game.shop) {
+            ++shops;
+            EXPECT_EQ(game.goods, 9);
+        } else {
+            EXPECT_EQ(game.goods, 0);
+        }
+    }
+    EXPECT_GE(shops, 3) << "too few shop floors among the rows";
 }
 
 TEST_F(NewGame, FixedLastFloorPlacesTheStoryMonsters) {
