@@ -1,6 +1,15 @@
-// One headless 640x480 frame as the dungeon draws it at its busiest: 300
-// transparent 32x32 pictures and 10 lines of Japanese text, cleared and
-// flipped (the flip's wait runs on the virtual clock, so it costs nothing).
+// BM_PlatformFrame: one headless 640x480 frame as the dungeon draws it at its
+// busiest: 300 transparent 32x32 pictures and 10 lines of Japanese text,
+// cleared and flipped (the flip's wait runs on the virtual clock, so it costs
+// nothing).
+//
+// BM_Game*: the whole program on the real clock, driven by keys, with the
+// CPU time of every thread of the process per frame: the title standing, the
+// first floor standing, and a walk to the stairs and down them, floor after
+// floor; resident memory after each. The video driver is the environment's:
+//   xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+//     YP_GAME_DIR=build/game build/tests/bench_platform_frame --benchmark_filter=Game
+// or SDL_VIDEODRIVER=dummy for the same frames headless.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "support/headless.h"
+#include "tests/bench/game_session.h"
 
 namespace {
 
@@ -55,5 +65,46 @@ void BM_PlatformFrame(benchmark::State& state) {
     plat::delete_all_fonts();
 }
 BENCHMARK(BM_PlatformFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+bench_game::session& game() {
+    static bench_game::session s;
+    return s;
+}
+
+void BM_GameTitle(benchmark::State& state) {
+    if (!game().start()) {
+        state.SkipWithError("the game did not start (YP_GAME_DIR, a display?)");
+        return;
+    }
+    game().frames(30);
+    for (auto _ : state) game().frame();
+    state.counters["rss_mb"] = bench_game::rss_mb();
+}
+
+void BM_GameStanding(benchmark::State& state) {
+    if (!game().start() || !(game().in_dungeon() || game().enter_dungeon())) {
+        state.SkipWithError("no run started");
+        return;
+    }
+    game().frames(120);  // the floor title has faded
+    for (auto _ : state) game().frame();
+    state.counters["rss_mb"] = bench_game::rss_mb();
+}
+
+void BM_GameWalking(benchmark::State& state) {
+    if (!game().start() || !(game().in_dungeon() || game().enter_dungeon())) {
+        state.SkipWithError("no run started");
+        return;
+    }
+    for (auto _ : state)
+        if (!game().walk_frame()) game().frame();
+    state.counters["floors"] = game().floors;
+    state.counters["rss_mb"] = bench_game::rss_mb();
+    game().stop();
+}
+
+BENCHMARK(BM_GameTitle)->Iterations(600)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStanding)->Iterations(600)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameWalking)->Iterations(6000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,6 +62,6 @@ void StartupToFirstFrame(benchmark::State& state) { run_startup(state, false); }
 void StartupWork(benchmark::State& state) { run_startup(state, true); }
 
 BENCHMARK(StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(StartupWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StartupWork)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
 
 }  // namespace
