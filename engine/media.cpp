@@ -155,7 +155,7 @@ void init_font_and_loading_screen() {
     for (int& h : graphic_table) h = -1;
     interface_font = frame_rate_font = small_panel_font = panel_font = text_font = title_font = -1;
     plat::set_transparent_color(0, 0, 0);
-    graphic_table[graphic_loading] = plat::load_picture("cg/loading.bmp");
+    graphic_table[graphic_loading] = plat::load_picture("cg/loading.bmp", plat::screen_w, plat::screen_h);
     interface_font = plat::create_font(font_face, 16, 6);
 }
 
@@ -169,11 +169,14 @@ void load_graphics() {
             plat::set_transparent_color(0, 255, 255);
         else if (step == 53)
             plat::set_transparent_color(0, 0, 0);
+        // A sheet must be exactly its grid, and a single picture no larger
+        // than the screen: a file that claims more is refused before
+        // anything is allocated for it.
         const picture_step& p = picture_steps[i];
         if (p.cells == 0)
-            graphic_table[p.first_id] = plat::load_picture(p.file);
+            graphic_table[p.first_id] = plat::load_picture(p.file, plat::screen_w, plat::screen_h);
         else
-            plat::load_divided(p.file, p.cells, p.across, p.down, p.cell_w, p.cell_h, &graphic_table[p.first_id]);
+            plat::load_divided(p.file, p.cells, p.across, p.down, p.cell_w, p.cell_h, &graphic_table[p.first_id], true);
     }
     struct {
         int* font;
@@ -196,8 +199,8 @@ void init_media() {
     cfg.fullscreen = window_mode == 0;
     cfg.icon_path = window_icon_path;
     if (!plat::init(cfg)) {
-        // The library has said why on stderr; nothing of the records has
-        // changed yet, so nothing is written.
+        // The library has said why on stderr (no display, most likely);
+        // nothing of the records has changed yet, so nothing is written.
         std::exit(1);
     }
     init_font_and_loading_screen();

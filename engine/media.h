@@ -28,7 +28,8 @@ extern const char* const window_icon_path;
 
 // The whole start-up sequence: window, loading screen, pictures, fonts,
 // music, sound effects. Leaves the program with status 1 when the library
-// cannot start (no display or no audio device); the reason goes to stderr.
+// cannot start (no display); the reason goes to stderr. Without a sound
+// device the game plays in silence.
 void init_media();
 // Drops every picture and font the library holds and loads the loading
 // picture and the interface font again.

@@ -1,16 +1,16 @@
-// Pictures and the game's global drawing state over SDL_Renderer.
+// Pictures and the game's global drawing state, drawn by the layer's own
+// raster into the 640 x 480 back screen in memory, windowed or headless
+// alike, so that the window shows exactly the pixels the tests read.
 //
-// A picture file becomes one texture (a "sheet") whose key-colour pixels have
-// alpha 0 and keep their colour; a handle names a sheet and a rectangle on
-// it. Drawing with transparency blends by that alpha; drawing without it
-// copies the key colour too: with no blending the texture is simply copied,
-// and for translucent or additive opaque draws an "opaque" twin of the sheet
-// (key pixels with alpha 255) is made on first use.
+// A picture file becomes one "sheet" of 0xAARRGGBB pixels whose key-colour
+// pixels have alpha 0 and keep their colour; a handle names a sheet and a
+// rectangle on it. Drawing with transparency skips the alpha-0 pixels;
+// drawing without it copies the key colour too.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #if defined(__SSE2__)
@@ -22,151 +22,64 @@
 
 namespace plat {
 namespace {
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Sheet {
-    SDL_Surface* surf = nullptr;  // headless: the pixels the raster reads
-    SDL_Texture* keyed = nullptr;  // headless: made on first stretched or turned draw
-    SDL_Texture* opaque = nullptr;
-    bool has_key = false;
-    uint32_t key = 0;
+    uint32_t* px = nullptr;  // w x h, row by row
     int w = 0, h = 0;
+    size_t bytes = 0;
+    bool has_key = false;  // some pixel is the key colour
+    const uint32_t* row(int y) const { return px + size_t(y) * size_t(w); }
 };
 struct Picture {
     int sheet = -1;
-    SDL_Rect src{};
-    // Headless: the runs of non-key pixels of each row, made on the first
-    // transparent draw; row r's runs are runs[row_start[r] .. row_start[r+1]),
-    // each (x << 16) | length, x from the cell's left edge.
+    Rect src;
+    // The runs of non-key pixels of each row, made on the first transparent
+    // draw; row r's runs are runs[row_start[r] .. row_start[r+1]), each
+    // (x << 16) | length, x from the cell's left edge.
     std::vector<uint32_t> runs;
     std::vector<uint32_t> row_start;
 };
 
 std::vector<Sheet> sheets;
 std::vector<Picture> pictures;
+size_t picture_bytes = 0;
 uint32_t key_color = 0;  // black until the game says otherwise
 
 int blend_mode = blend_none;
 int blend_param = 255;
 uint8_t tint_r = 255, tint_g = 255, tint_b = 255;
-SDL_Rect clip{0, 0, screen_w, screen_h};
+Rect clip{0, 0, screen_w, screen_h};
 bool clip_empty = false;
 
 int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-SDL_Renderer* ren() { return detail::screen().renderer; }
-bool can_draw() { return detail::screen().up && !clip_empty; }
+// A clear is put off until something is drawn, and dropped when that first
+// draw covers the whole screen with opaque pixels anyway (a full-screen
+// background, the floor's tile map): one write of the frame instead of two.
+bool clear_pending = false;
 
-// Loads a file as ARGB with the key colour's alpha cleared.
-SDL_Surface* load_keyed(const char* path, bool* has_key) {
-    *has_key = false;
-    if (!path) return nullptr;
-    SDL_Surface* raw = IMG_Load(path);
-    if (!raw) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return nullptr;
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            uint32_t rgb = row[x] & 0xffffffu;
-            if (rgb == key_color) {
-                row[x] = rgb;
-                *has_key = true;
-            } else {
-                row[x] = rgb | 0xff000000u;
-            }
-        }
-    }
-    SDL_UnlockSurface(s);
-    return s;
+void fill_black(uint32_t* px) { std::fill_n(px, size_t(screen_w) * screen_h, 0xff000000u); }
+
+uint32_t* target() {
+    uint32_t* px = detail::screen().up ? detail::screen().back : nullptr;
+    if (px && clear_pending) fill_black(px);
+    clear_pending = false;
+    return px;
 }
 
-SDL_Texture* texture_from(SDL_Surface* s, const SDL_Rect* part) {
-    SDL_Rect r = part ? *part : SDL_Rect{0, 0, s->w, s->h};
-    SDL_Texture* t = SDL_CreateTexture(ren(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
-    if (!t) return nullptr;
-    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + size_t(r.y) * s->pitch + size_t(r.x) * 4;
-    SDL_UpdateTexture(t, nullptr, p, s->pitch);
-    return t;
+// Whether a draw of w x h at (x, y) with opaque pixels would cover every
+// pixel of the screen in the drawing state in force.
+bool covers_screen(long long x, long long y, long long w, long long h) {
+    return clear_pending && blend_mode == blend_none && !clip_empty && clip.x == 0 && clip.y == 0 &&
+           clip.w == screen_w && clip.h == screen_h && x <= 0 && y <= 0 && x + w >= screen_w && y + h >= screen_h;
 }
 
-bool fits_texture(int w, int h) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(ren(), &info);
-    return (info.max_texture_width == 0 || w <= info.max_texture_width) &&
-           (info.max_texture_height == 0 || h <= info.max_texture_height);
-}
-
-int add_sheet(SDL_Texture* t, SDL_Surface* surf, bool has_key, int w, int h) {
-    Sheet sh;
-    sh.keyed = t;
-    sh.surf = surf;
-    sh.has_key = has_key;
-    sh.key = key_color;
-    sh.w = w;
-    sh.h = h;
-    sheets.push_back(sh);
-    return int(sheets.size()) - 1;
-}
-
-int add_picture(int sheet, SDL_Rect src) {
-    Picture p;
-    p.sheet = sheet;
-    p.src = src;
-    pictures.push_back(std::move(p));
-    return int(pictures.size()) - 1;
-}
-
-SDL_Texture* keyed_of(Sheet& sh) {
-    if (!sh.keyed && sh.surf) sh.keyed = texture_from(sh.surf, nullptr);
-    return sh.keyed;
-}
-
-SDL_Texture* opaque_of(Sheet& sh) {
-    if (!keyed_of(sh)) return nullptr;
-    if (!sh.has_key) return sh.keyed;
-    if (sh.opaque) return sh.opaque;
-    SDL_Texture* t = SDL_CreateTexture(ren(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sh.w, sh.h);
-    if (!t) return sh.keyed;
-    SDL_SetRenderTarget(ren(), t);
-    SDL_SetRenderDrawColor(ren(), (sh.key >> 16) & 255, (sh.key >> 8) & 255, sh.key & 255, 255);
-    SDL_RenderClear(ren());
-    SDL_SetTextureBlendMode(sh.keyed, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(sh.keyed, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sh.keyed, 255);
-    SDL_RenderCopy(ren(), sh.keyed, nullptr, nullptr);
-    detail::target_back();
-    sh.opaque = t;
-    return t;
-}
-
-// The texture and source rectangle of a handle, with the blend state applied.
-bool prepare(int handle, bool trans, SDL_Texture** tex, SDL_Rect* src) {
-    if (!can_draw() || handle < 0 || handle >= int(pictures.size())) return false;
-    Picture& p = pictures[handle];
-    if (p.sheet < 0) return false;
-    Sheet& sh = sheets[p.sheet];
-    bool keyed = trans || blend_mode == blend_none;
-    SDL_Texture* t = keyed ? keyed_of(sh) : opaque_of(sh);
-    if (!t) return false;
-    if (blend_mode == blend_none && !trans) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(t, 255);
-    } else {
-        detail::apply_blend_to_texture(t, true);
-    }
-    SDL_SetTextureColorMod(t, tint_r, tint_g, tint_b);
-    *tex = t;
-    *src = p.src;
-    return true;
-}
-
-
-// ---- headless raster ----
-// The software renderer pays several nanoseconds a pixel for every blit; the
-// plain copies that make up most of a frame are done here instead, with the
-// same rules: key pixels (alpha 0) skipped with transparency, tint as a
-// factor, alpha as a mix by the parameter, additive as a saturated sum.
+// ---- the raster ----
+// Key pixels (alpha 0) are skipped with transparency, the tint is a factor,
+// alpha a mix by the parameter, additive a saturated sum.
 
 bool white_tint() { return tint_r == 255 && tint_g == 255 && tint_b == 255; }
 
@@ -182,9 +95,9 @@ inline uint32_t mix(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb) {
         }
         case blend_add: {
             uint32_t p = uint32_t(blend_param);
-            dr = SDL_min(255u, dr + (sr * p + 127) / 255);
-            dg = SDL_min(255u, dg + (sg * p + 127) / 255);
-            db = SDL_min(255u, db + (sb * p + 127) / 255);
+            dr = std::min(255u, dr + (sr * p + 127) / 255);
+            dg = std::min(255u, dg + (sg * p + 127) / 255);
+            db = std::min(255u, db + (sb * p + 127) / 255);
             break;
         }
         default:
@@ -206,10 +119,9 @@ bool clipped(int x, int y, int w, int h, int* x0, int* y0, int* x1, int* y1) {
 }
 
 void make_runs(Picture& p, const Sheet& sh) {
-    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
     p.row_start.assign(1, 0);
     for (int r = 0; r < p.src.h; ++r) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(p.src.y + r) * sh.surf->pitch) + p.src.x;
+        const uint32_t* s = sh.row(p.src.y + r) + p.src.x;
         for (int i = 0; i < p.src.w;) {
             if (!(s[i] >> 24)) {
                 ++i;
@@ -340,18 +252,17 @@ void blend_row(uint32_t* d, const uint32_t* s, int n, bool trans) {
 }
 
 void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bool trans) {
-    const SDL_Rect& src = pic.src;
+    const Rect& src = pic.src;
     int x0, y0, x1, y1;
     if (!clipped(x, y, src.w, src.h, &x0, &y0, &x1, &y1)) return;
     const bool plain = blend_mode == blend_none && white_tint();
-    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
     if (trans && plain) {
         // Copies the runs of non-key pixels: most of a sprite frame's cost.
         if (pic.row_start.empty()) make_runs(pic, sh);
         const int lo = x0 - x, hi = x1 - x;
         for (int yy = y0; yy < y1; ++yy) {
             int r = yy - y;
-            const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(src.y + r) * sh.surf->pitch) + src.x;
+            const uint32_t* s = sh.row(src.y + r) + src.x;
             uint32_t* d = screen + size_t(yy) * screen_w + x;
             for (uint32_t k = pic.row_start[r]; k < pic.row_start[r + 1]; ++k) {
                 int a = int(pic.runs[k] >> 16), b = a + int(pic.runs[k] & 0xffff);
@@ -363,8 +274,7 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
         return;
     }
     for (int yy = y0; yy < y1; ++yy) {
-        const uint32_t* s =
-            reinterpret_cast<const uint32_t*>(base + size_t(src.y + yy - y) * sh.surf->pitch) + src.x + (x0 - x);
+        const uint32_t* s = sh.row(src.y + yy - y) + src.x + (x0 - x);
         uint32_t* d = screen + size_t(yy) * screen_w + x0;
         int n = x1 - x0;
         if (plain && !trans) {
@@ -378,69 +288,429 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
     }
 }
 
-// A stretched copy: each screen pixel takes the nearest picture pixel, and
-// the row then goes through the same copies and blends as an unscaled one
-// (the software renderer's scaled blits with a tint and a blend cost tens of
-// microseconds for a small particle).
-void soft_blit_scaled(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, int w, int h, bool trans) {
-    const SDL_Rect& src = pic.src;
-    int x0, y0, x1, y1;
-    if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
-    const bool plain = blend_mode == blend_none && white_tint();
-    const uint8_t* base = static_cast<const uint8_t*>(sh.surf->pixels);
-    const int n = x1 - x0;
-    // Column k of the copy reads picture column k * src.w / w, the same for
-    // every row: worked out once, stepped without a division a pixel.
-    int cols[screen_w];
-    {
-        const int64_t k = x0 - x;
-        int col = int(k * src.w / w), rest = int(k * src.w % w);
-        for (int i = 0; i < n; ++i) {
-            cols[i] = col;
-            rest += src.w;
-            while (rest >= w) rest -= w, ++col;
-        }
-    }
-    uint32_t row[screen_w];
-    for (int yy = y0; yy < y1; ++yy) {
-        const int sy = src.y + int(int64_t(yy - y) * src.h / h);
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(base + size_t(sy) * sh.surf->pitch) + src.x;
-        for (int i = 0; i < n; ++i) row[i] = s[cols[i]];
-        uint32_t* d = screen + size_t(yy) * screen_w + x0;
-        if (plain && !trans) {
-            copy_row_opaque(d, row, n);
-        } else if (plain) {
-            for (int i = 0; i < n; ++i)
-                if (row[i] >> 24) d[i] = row[i];
-        } else {
-            blend_row(d, row, n, trans);
-        }
-    }
-}
 
 void soft_fill(uint32_t* screen, int x, int y, int w, int h, Color c) {
     int x0, y0, x1, y1;
     if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
     uint8_t r, g, b;
     detail::tinted(c, &r, &g, &b);
+    if (blend_mode == blend_none) {
+        const uint32_t solid = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        for (int yy = y0; yy < y1; ++yy) std::fill_n(screen + size_t(yy) * screen_w + x0, x1 - x0, solid);
+        return;
+    }
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* d = screen + size_t(yy) * screen_w;
         for (int xx = x0; xx < x1; ++xx) d[xx] = mix(d[xx], r, g, b);
     }
 }
 
-void set_draw_color(Color c) {
+void plot(uint32_t* screen, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
+    uint32_t& d = screen[size_t(y) * screen_w + x];
+    d = mix(d, r, g, b);
+}
+
+// Cuts a segment to the box [lo, hi] on both axes (Liang-Barsky); false when
+// nothing of it is inside.
+bool cut_segment(double* x1, double* y1, double* x2, double* y2, double lo, double hi_x, double hi_y) {
+    double t0 = 0, t1 = 1;
+    const double dx = *x2 - *x1, dy = *y2 - *y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {*x1 - lo, hi_x - *x1, *y1 - lo, hi_y - *y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double ox = *x1, oy = *y1;
+    *x1 = ox + t0 * dx;
+    *y1 = oy + t0 * dy;
+    *x2 = ox + t1 * dx;
+    *y2 = oy + t1 * dy;
+    return true;
+}
+
+// Nearest-neighbour copy of a picture into the rectangle (x1, y1)-(x2, y2):
+// screen pixel (x, y) of it shows picture pixel (x * w / W, y * h / H),
+// whatever part the clip leaves, and the row then goes through the same
+// copies and blends as an unscaled one.
+void soft_stretch(uint32_t* screen, const Picture& pic, const Sheet& sh, int x1, int y1, int x2, int y2, bool trans) {
+    const long long dw = (long long)x2 - x1, dh = (long long)y2 - y1;
+    if (dw <= 0 || dh <= 0) return;
+    const int cx0 = std::max(clip.x, x1), cy0 = std::max(clip.y, y1);
+    const int cx1 = std::min(clip.x + clip.w, x2), cy1 = std::min(clip.y + clip.h, y2);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const Rect& src = pic.src;
+    uint32_t cols[screen_w];
+    uint32_t row[screen_w];
+    const int n = cx1 - cx0;
+    for (int i = 0; i < n; ++i) cols[i] = uint32_t((long long)(cx0 + i - x1) * src.w / dw);
+    for (int yy = cy0; yy < cy1; ++yy) {
+        const int sy = int((long long)(yy - y1) * src.h / dh);
+        const uint32_t* s = sh.row(src.y + sy) + src.x;
+        for (int i = 0; i < n; ++i) row[i] = s[cols[i]];
+        uint32_t* d = screen + size_t(yy) * screen_w + cx0;
+        if (blend_mode == blend_none && white_tint()) {
+            if (trans) {
+                for (int i = 0; i < n; ++i)
+                    if (row[i] >> 24) d[i] = row[i];
+            } else {
+                copy_row_opaque(d, row, n);
+            }
+        } else {
+            blend_row(d, row, n, trans);
+        }
+    }
+}
+
+// A picture scaled and turned about (cx, cy): every screen pixel whose centre
+// maps back inside the picture takes the picture pixel there.
+void soft_rotate(uint32_t* screen, const Picture& pic, const Sheet& sh, int cx, int cy, double scale, double angle,
+                 bool trans) {
+    const Rect& src = pic.src;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double hw = src.w * scale / 2, hh = src.h * scale / 2;
+    const double ex = std::fabs(c) * hw + std::fabs(s) * hh, ey = std::fabs(s) * hw + std::fabs(c) * hh;
+    if (!(ex < 1e6 && ey < 1e6)) return;
+    const int bx0 = std::max(clip.x, int(std::floor(cx - ex)) - 1), bx1 = std::min(clip.x + clip.w, int(std::ceil(cx + ex)) + 1);
+    const int by0 = std::max(clip.y, int(std::floor(cy - ey)) - 1), by1 = std::min(clip.y + clip.h, int(std::ceil(cy + ey)) + 1);
+    if (bx0 >= bx1 || by0 >= by1) return;
+    // Picture coordinates of a screen point: turned back and unscaled,
+    // measured from the picture's top left corner.
+    const double du_dx = c / scale, dv_dx = -s / scale, du_dy = s / scale, dv_dy = c / scale;
+    uint32_t row[screen_w];
+    for (int yy = by0; yy < by1; ++yy) {
+        const double py = yy + 0.5 - cy, px = bx0 + 0.5 - cx;
+        const double u0 = px * du_dx + py * du_dy + src.w / 2.0, v0 = px * dv_dx + py * dv_dy + src.h / 2.0;
+        int first = -1, n = 0;
+        for (int i = 0, xx = bx0; xx < bx1; ++i, ++xx) {
+            const double u = u0 + i * du_dx, v = v0 + i * dv_dx;
+            const bool in = u >= 0 && v >= 0 && u < src.w && v < src.h;
+            if (in) {
+                if (first < 0) first = xx;
+                row[n++] = sh.row(src.y + int(v))[src.x + int(u)];
+            }
+            if ((!in || xx + 1 == bx1) && n > 0) {
+                uint32_t* d = screen + size_t(yy) * screen_w + first;
+                if (blend_mode == blend_none && white_tint()) {
+                    for (int k = 0; k < n; ++k)
+                        if (!trans || (row[k] >> 24)) d[k] = row[k] | 0xff000000u;
+                } else {
+                    blend_row(d, row, n, trans);
+                }
+                first = -1;
+                n = 0;
+            }
+        }
+    }
+}
+
+const Picture* picture_of(int handle, const Sheet** sh) {
+    if (handle < 0 || handle >= int(pictures.size())) return nullptr;
+    const Picture& p = pictures[handle];
+    if (p.sheet < 0 || !sheets[p.sheet].px) return nullptr;
+    *sh = &sheets[p.sheet];
+    return &p;
+}
+
+void free_sheet(Sheet& s) {
+    std::free(s.px);
+    picture_bytes -= s.bytes;
+    s = Sheet{};
+}
+
+// Reads a picture file into a new sheet, refusing before anything is
+// allocated a file whose header is broken, claims more than the file holds,
+// or claims a size the caller rules out.
+int load_sheet(const char* path, int want_w, int want_h, bool exact) {
+    if (!detail::screen().up || !path) return -1;
+    detail::MappedFile file(path);
+    detail::PictureInfo info;
+    if (!detail::read_picture_info(path, file.data(), file.size(), &info)) return -1;
+    if (exact ? (info.w != want_w || info.h != want_h) : (info.w > want_w || info.h > want_h)) {
+        std::fprintf(stderr, "yurapeko: %s is %d x %d, not %s %d x %d; not loaded\n", path, info.w, info.h,
+                     exact ? "the" : "at most", want_w, want_h);
+        return -1;
+    }
+    Sheet sh;
+    sh.w = info.w;
+    sh.h = info.h;
+    sh.bytes = size_t(info.w) * size_t(info.h) * 4;
+    sh.px = static_cast<uint32_t*>(std::malloc(sh.bytes));
+    if (!sh.px) return -1;
+    picture_bytes += sh.bytes;
+    if (!detail::decode_picture(file.data(), file.size(), info, key_color, sh.px, &sh.has_key)) {
+        free_sheet(sh);
+        return -1;
+    }
+    sheets.push_back(sh);
+    return int(sheets.size()) - 1;
+}
+
+int add_picture(int sheet, Rect src) {
+    Picture p;
+    p.sheet = sheet;
+    p.src = src;
+    pictures.push_back(std::move(p));
+    return int(pictures.size()) - 1;
+}
+
+// ---- the frame's list of draws ----
+// Draws are recorded as they come and rasterised when the frame is needed
+// (at the flip, or when a test reads the back screen). A frame whose list
+// is the same as the last one's, over the same pictures and fonts, shows the
+// same pixels: the flip then draws and sends nothing, so a screen where
+// nothing changes costs almost nothing.
+enum : int32_t { op_state = 1, op_clear, op_picture, op_stretch, op_rotate, op_tiles, op_line, op_box, op_text, op_image };
+
+struct LiveState {
+    int32_t mode = blend_none, param = 255, r = 255, g = 255, b = 255;
+    int32_t cx = 0, cy = 0, cw = screen_w, ch = screen_h, empty = 0;
+    bool operator==(const LiveState&) const = default;
+};
+LiveState live;          // what the game set
+LiveState recorded;      // what the list holds in force
+bool recorded_valid = false;
+
+std::vector<int32_t> ops, last_ops;
+size_t executed = 0;  // ops[0 .. executed) are in the back screen already
+uint64_t generation = 0, last_generation = 0;
+bool last_valid = false;
+
+void put_op(int32_t kind, std::initializer_list<int32_t> args) {
+    ops.push_back(kind);
+    ops.push_back(int32_t(args.size()));
+    ops.insert(ops.end(), args);
+}
+
+bool recording() { return detail::screen().up && detail::screen().back; }
+
+// Every draw carries the state in force: a state entry first whenever it
+// changed (and at the start of every frame, so that a frame's list stands
+// on its own).
+bool begin_op() {
+    if (!recording() || live.empty) return false;
+    if (!recorded_valid || !(live == recorded)) {
+        put_op(op_state, {live.mode, live.param, live.r, live.g, live.b, live.cx, live.cy, live.cw, live.ch, live.empty});
+        recorded = live;
+        recorded_valid = true;
+    }
+    return true;
+}
+
+int32_t lo_word(uint64_t v) { return int32_t(uint32_t(v)); }
+int32_t hi_word(uint64_t v) { return int32_t(uint32_t(v >> 32)); }
+uint64_t join(int32_t lo, int32_t hi) { return uint64_t(uint32_t(lo)) | uint64_t(uint32_t(hi)) << 32; }
+double as_double(int32_t lo, int32_t hi) {
+    uint64_t u = join(lo, hi);
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+uint64_t bits_of(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// ---- drawing one entry into the back screen ----
+
+void exec_state(const int32_t* a) {
+    blend_mode = a[0];
+    blend_param = a[1];
+    tint_r = uint8_t(a[2]);
+    tint_g = uint8_t(a[3]);
+    tint_b = uint8_t(a[4]);
+    clip = Rect{a[5], a[6], a[7], a[8]};
+    clip_empty = a[9] != 0;
+}
+
+void exec_picture(int x, int y, int handle, bool trans) {
+    if (clip_empty || handle < 0 || handle >= int(pictures.size())) return;
+    Picture& p = pictures[handle];
+    if (p.sheet < 0 || !sheets[p.sheet].px) return;
+    const Sheet& sh = sheets[p.sheet];
+    if ((!trans || !sh.has_key) && covers_screen(x, y, p.src.w, p.src.h)) clear_pending = false;
+    soft_blit(target(), p, sh, x, y, trans);
+}
+
+void exec_tiles(const int32_t* a) {
+    const int x = a[0], y = a[1], cols = a[2], rows = a[3], cell_w = a[4], cell_h = a[5], count = a[6];
+    const bool trans = a[7] != 0;
+    const int32_t* cells = a + 8;
+    const int32_t* handles = cells + size_t(cols) * rows;
+    if (clip_empty) return;
+    if (covers_screen(x, y, (long long)cols * cell_w, (long long)rows * cell_h)) {
+        // Every cell filled with an opaque picture of the cell's size.
+        bool full = true;
+        for (int i = 0; full && i < cols * rows; ++i) {
+            const int v = cells[i];
+            const Sheet* sh;
+            const Picture* p = v >= 0 && v < count ? picture_of(handles[v], &sh) : nullptr;
+            full = p && p->src.w == cell_w && p->src.h == cell_h && (!trans || !sh->has_key);
+        }
+        if (full) clear_pending = false;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const int v = cells[r * cols + c];
+            if (v >= 0 && v < count) exec_picture(x + c * cell_w, y + r * cell_h, handles[v], trans);
+        }
+}
+
+void exec_line(int x1, int y1, int x2, int y2, Color c) {
+    if (clip_empty) return;
+    uint32_t* screen = target();
     uint8_t r, g, b;
     detail::tinted(c, &r, &g, &b);
-    SDL_BlendMode m = blend_mode == blend_add ? SDL_BLENDMODE_ADD
-                      : blend_mode == blend_alpha ? SDL_BLENDMODE_BLEND
-                                                  : SDL_BLENDMODE_NONE;
-    SDL_SetRenderDrawBlendMode(ren(), m);
-    SDL_SetRenderDrawColor(ren(), r, g, b, blend_mode == blend_none ? 255 : uint8_t(blend_param));
+    // A line reaching far off the screen is cut to a little beyond it first;
+    // the part on screen keeps the steps of the whole line closely enough.
+    if (std::abs(x1) > 4096 || std::abs(y1) > 4096 || std::abs(x2) > 4096 || std::abs(y2) > 4096) {
+        double ax = x1, ay = y1, bx = x2, by = y2;
+        if (!cut_segment(&ax, &ay, &bx, &by, -2, screen_w + 1, screen_h + 1)) return;
+        x1 = int(std::lround(ax));
+        y1 = int(std::lround(ay));
+        x2 = int(std::lround(bx));
+        y2 = int(std::lround(by));
+    }
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        plot(screen, x1, y1, r, g, b);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void exec_box(int x1, int y1, int x2, int y2, Color c, bool filled) {
+    if (clip_empty) return;
+    uint32_t* screen = target();
+    const int w = x2 - x1, h = y2 - y1;
+    if (filled || w <= 2 || h <= 2) {
+        soft_fill(screen, x1, y1, w, h, c);
+        return;
+    }
+    // Each edge pixel once, so a translucent outline has even corners.
+    soft_fill(screen, x1, y1, w, 1, c);
+    soft_fill(screen, x1, y2 - 1, w, 1, c);
+    soft_fill(screen, x1, y1 + 1, 1, h - 2, c);
+    soft_fill(screen, x2 - 1, y1 + 1, 1, h - 2, c);
+}
+
+// Draws the entries not drawn yet into the back screen.
+void run_ops() {
+    size_t i = executed;
+    while (i + 2 <= ops.size()) {
+        const int32_t kind = ops[i], len = ops[i + 1];
+        const int32_t* a = ops.data() + i + 2;
+        const Sheet* sh;
+        const Picture* p;
+        switch (kind) {
+            case op_state: exec_state(a); break;
+            case op_clear: clear_pending = true; break;
+            case op_picture: exec_picture(a[0], a[1], a[2], a[3] != 0); break;
+            case op_stretch:
+                if (!clip_empty && (p = picture_of(a[4], &sh))) soft_stretch(target(), *p, *sh, a[0], a[1], a[2], a[3], a[5] != 0);
+                break;
+            case op_rotate:
+                if (!clip_empty && (p = picture_of(a[2], &sh)))
+                    soft_rotate(target(), *p, *sh, a[0], a[1], as_double(a[4], a[5]), as_double(a[6], a[7]), a[3] != 0);
+                break;
+            case op_tiles: exec_tiles(a); break;
+            case op_line: exec_line(a[0], a[1], a[2], a[3], Color(a[4])); break;
+            case op_box: exec_box(a[0], a[1], a[2], a[3], Color(a[4]), a[5] != 0); break;
+            case op_text:
+                if (!clip_empty)
+                    detail::exec_text(a[0], a[1], a[2], reinterpret_cast<const char*>(a + 5), a[4], Color(a[3]));
+                break;
+            case op_image:
+                if (const auto* px = reinterpret_cast<const uint32_t*>(uintptr_t(join(a[0], a[1])))) {
+                    clear_pending = false;
+                    std::copy(px, px + size_t(screen_w) * screen_h, target());
+                }
+                break;
+            default: break;
+        }
+        i += 2 + size_t(len);
+    }
+    executed = ops.size();
 }
 }  // namespace
 
 namespace detail {
+uint32_t* raster() {
+    if (!screen().up || !screen().back) return nullptr;
+    run_ops();
+    return target();
+}
+
+void clear_back() {
+    if (recording()) put_op(op_clear, {});
+}
+
+bool frame_unchanged() {
+    return last_valid && last_generation == generation && ops == last_ops;
+}
+
+void end_frame(bool drawn) {
+    if (drawn) {
+        last_ops.swap(ops);
+        last_valid = true;
+        last_generation = generation;
+    }
+    ops.clear();
+    executed = 0;
+    recorded_valid = false;
+}
+
+void forget_frames() {
+    ops.clear();
+    last_ops.clear();
+    executed = 0;
+    last_valid = false;
+    recorded_valid = false;
+    clear_pending = false;
+}
+
+void pictures_changing() {
+    if (screen().up) run_ops();
+    ++generation;
+}
+
+void record_text(int font, int x, int y, const char* bytes, int len, uint32_t c) {
+    if (len <= 0 || !begin_op()) return;
+    ops.push_back(op_text);
+    const size_t words = (size_t(len) + 3) / 4;
+    ops.push_back(int32_t(5 + words));
+    ops.insert(ops.end(), {font, x, y, int32_t(c), len});
+    const size_t at = ops.size();
+    ops.resize(at + words, 0);
+    std::memcpy(ops.data() + at, bytes, size_t(len));
+}
+
+void record_image(const uint32_t* px) {
+    if (!px || !begin_op()) return;
+    const uint64_t v = uint64_t(uintptr_t(px));
+    put_op(op_image, {lo_word(v), hi_word(v)});
+}
+
 void tinted(uint32_t c, uint8_t* r, uint8_t* g, uint8_t* b) {
     *r = uint8_t(((c >> 16) & 255) * tint_r / 255);
     *g = uint8_t(((c >> 8) & 255) * tint_g / 255);
@@ -450,9 +720,10 @@ bool clip_blocks_all() { return clip_empty; }
 uint32_t transparent_color() { return key_color; }
 
 void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, int x, int y, uint32_t c) {
-    uint32_t* screen = soft_pixels();
     int x0, y0, x1, y1;
-    if (!screen || clip_empty || !clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    if (clip_empty || !clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    uint32_t* screen = target();
+    if (!screen) return;
     uint8_t r, g, b;
     tinted(c, &r, &g, &b);
     const uint32_t solid = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
@@ -469,125 +740,67 @@ void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, in
     }
 }
 
-void apply_blend_to_texture(SDL_Texture* t, bool) {
-    switch (blend_mode) {
-        case blend_alpha:
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(t, uint8_t(blend_param));
-            break;
-        case blend_add:
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-            SDL_SetTextureAlphaMod(t, uint8_t(blend_param));
-            break;
-        default:
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(t, 255);
-            break;
-    }
-}
-
-void apply_clip() {
-    if (!screen().renderer) return;
-    SDL_RenderSetClipRect(screen().renderer, clip_empty ? nullptr : &clip);
-}
-
-void reset_draw_state() {
-    blend_mode = blend_none;
-    blend_param = 255;
-    tint_r = tint_g = tint_b = 255;
-    clip = SDL_Rect{0, 0, screen_w, screen_h};
-    clip_empty = false;
-    apply_clip();
-}
+void reset_draw_state() { live = LiveState{}; }
 
 namespace {
-struct SavedState {
-    int mode, param;
-    uint8_t r, g, b;
-    SDL_Rect clip;
-    bool empty;
-} saved;
+LiveState saved;
 }  // namespace
 
 void save_draw_state() {
-    saved = SavedState{blend_mode, blend_param, tint_r, tint_g, tint_b, clip, clip_empty};
+    saved = live;
     reset_draw_state();
 }
 
-void restore_draw_state() {
-    blend_mode = saved.mode;
-    blend_param = saved.param;
-    tint_r = saved.r;
-    tint_g = saved.g;
-    tint_b = saved.b;
-    clip = saved.clip;
-    clip_empty = saved.empty;
-    apply_clip();
-}
+void restore_draw_state() { live = saved; }
 
 void release_pictures() {
-    for (Sheet& s : sheets) {
-        if (s.surf) SDL_FreeSurface(s.surf);
-        if (s.keyed) SDL_DestroyTexture(s.keyed);
-        if (s.opaque) SDL_DestroyTexture(s.opaque);
-    }
+    pictures_changing();
+    for (Sheet& s : sheets) free_sheet(s);
     sheets.clear();
     pictures.clear();
+}
+
+bool load_icon(const char* path, std::vector<uint32_t>* px, int* w, int* h) {
+    int sheet = load_sheet(path, 256, 256, false);
+    if (sheet < 0) return false;
+    Sheet& s = sheets[sheet];
+    px->assign(s.px, s.px + size_t(s.w) * s.h);
+    *w = s.w;
+    *h = s.h;
+    free_sheet(s);
+    sheets.pop_back();
+    return true;
 }
 }  // namespace detail
 
 void set_transparent_color(int r, int g, int b) { key_color = rgb(r, g, b); }
 
-int load_picture(const char* path) {
-    if (!detail::screen().up) return -1;
-    bool has_key = false;
-    SDL_Surface* s = load_keyed(path, &has_key);
-    if (!s) return -1;
-    if (detail::screen().headless)  // the raster keeps the pixels; textures come when needed
-        return add_picture(add_sheet(nullptr, s, has_key, s->w, s->h), SDL_Rect{0, 0, s->w, s->h});
-    int handle = -1;
-    if (fits_texture(s->w, s->h)) {
-        SDL_Texture* t = texture_from(s, nullptr);
-        if (t) handle = add_picture(add_sheet(t, nullptr, has_key, s->w, s->h), SDL_Rect{0, 0, s->w, s->h});
-    }
-    SDL_FreeSurface(s);
-    return handle;
+int load_picture(const char* path, int max_w, int max_h) {
+    const int sheet = load_sheet(path, max_w, max_h, false);
+    if (sheet < 0) return -1;
+    return add_picture(sheet, Rect{0, 0, sheets[sheet].w, sheets[sheet].h});
 }
 
-int load_divided(const char* path, int count, int cols, int rows, int w, int h, int* out) {
+int load_divided(const char* path, int count, int cols, int rows, int w, int h, int* out, bool whole_grid) {
     if (!out || count <= 0) return -1;
     for (int i = 0; i < count; ++i) out[i] = -1;
-    if (!detail::screen().up || cols <= 0 || rows <= 0 || w <= 0 || h <= 0) return -1;
-    bool has_key = false;
-    SDL_Surface* s = load_keyed(path, &has_key);
-    if (!s) return -1;
-    const bool headless = detail::screen().headless;
-    bool whole = headless || fits_texture(s->w, s->h);
-    int sheet = -1;
-    if (headless) {
-        sheet = add_sheet(nullptr, s, has_key, s->w, s->h);
-    } else if (whole) {
-        SDL_Texture* t = texture_from(s, nullptr);
-        if (!t) {
-            SDL_FreeSurface(s);
-            return -1;
-        }
-        sheet = add_sheet(t, nullptr, has_key, s->w, s->h);
+    if (cols <= 0 || rows <= 0 || w <= 0 || h <= 0) return -1;
+    const long long grid_w = (long long)cols * w, grid_h = (long long)rows * h;
+    int sheet;
+    if (whole_grid) {
+        if (grid_w > INT32_MAX || grid_h > INT32_MAX) return -1;
+        sheet = load_sheet(path, int(grid_w), int(grid_h), true);
+    } else {
+        sheet = load_sheet(path, max_picture_side, max_picture_side, false);
     }
+    if (sheet < 0) return -1;
+    const Sheet& s = sheets[sheet];
     const long long cells = (long long)cols * rows;
     for (int i = 0; i < count && i < cells; ++i) {
         long long cx = (long long)(i % cols) * w, cy = (long long)(i / cols) * h;
-        if (cx + w > s->w || cy + h > s->h) continue;  // the sheet holds fewer cells than its grid
-        SDL_Rect r{int(cx), int(cy), w, h};
-        if (whole) {
-            out[i] = add_picture(sheet, r);
-        } else {
-            // A sheet too tall for the renderer becomes a texture per cell.
-            SDL_Texture* t = texture_from(s, &r);
-            if (t) out[i] = add_picture(add_sheet(t, nullptr, has_key, w, h), SDL_Rect{0, 0, w, h});
-        }
+        if (cx + w > s.w || cy + h > s.h) continue;  // the sheet holds fewer cells than its grid
+        out[i] = add_picture(sheet, Rect{int(cx), int(cy), w, h});
     }
-    if (!headless) SDL_FreeSurface(s);
     return 0;
 }
 
@@ -601,14 +814,14 @@ bool picture_size(int handle, int* w, int* h) {
 void delete_all_pictures() { detail::release_pictures(); }
 
 void set_blend(int mode, int param) {
-    blend_mode = (mode == blend_alpha || mode == blend_add) ? mode : blend_none;
-    blend_param = clamp255(param);
+    live.mode = (mode == blend_alpha || mode == blend_add) ? mode : blend_none;
+    live.param = clamp255(param);
 }
 
 void set_tint(int r, int g, int b) {
-    tint_r = uint8_t(clamp255(r));
-    tint_g = uint8_t(clamp255(g));
-    tint_b = uint8_t(clamp255(b));
+    live.r = clamp255(r);
+    live.g = clamp255(g);
+    live.b = clamp255(b);
 }
 
 void get_tint(int* r, int* g, int* b) {
@@ -622,88 +835,55 @@ void set_clip(int x1, int y1, int x2, int y2) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, screen_w);
     y2 = std::min(y2, screen_h);
-    // SDL takes an empty rectangle as "no clipping"; here it hides everything.
-    clip_empty = x2 <= x1 || y2 <= y1;
-    clip = clip_empty ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x1, y1, x2 - x1, y2 - y1};
-    detail::apply_clip();
+    const bool empty = x2 <= x1 || y2 <= y1;
+    live.empty = empty;
+    live.cx = empty ? 0 : x1;
+    live.cy = empty ? 0 : y1;
+    live.cw = empty ? 0 : x2 - x1;
+    live.ch = empty ? 0 : y2 - y1;
 }
 
 void reset_clip() { set_clip(0, 0, screen_w, screen_h); }
 
 void draw_picture(int x, int y, int handle, bool trans) {
-    if (!can_draw() || handle < 0 || handle >= int(pictures.size())) return;
-    if (uint32_t* screen = detail::soft_pixels()) {
-        Picture& p = pictures[handle];
-        if (p.sheet >= 0 && sheets[p.sheet].surf) soft_blit(screen, p, sheets[p.sheet], x, y, trans);
-        return;
-    }
-    SDL_Texture* t;
-    SDL_Rect src;
-    if (!prepare(handle, trans, &t, &src)) return;
-    SDL_Rect dst{x, y, src.w, src.h};
-    SDL_RenderCopy(ren(), t, &src, &dst);
+    if (handle < 0 || handle >= int(pictures.size()) || !begin_op()) return;
+    put_op(op_picture, {x, y, handle, trans});
 }
 
 void draw_stretched(int x1, int y1, int x2, int y2, int handle, bool trans) {
-    if (x2 <= x1 || y2 <= y1) return;
-    if (uint32_t* screen = detail::soft_pixels()) {
-        if (!can_draw() || handle < 0 || handle >= int(pictures.size())) return;
-        Picture& p = pictures[handle];
-        if (p.sheet >= 0 && sheets[p.sheet].surf && p.src.w > 0 && p.src.h > 0)
-            soft_blit_scaled(screen, p, sheets[p.sheet], x1, y1, x2 - x1, y2 - y1, trans);
-        return;
-    }
-    SDL_Texture* t;
-    SDL_Rect src;
-    if (!prepare(handle, trans, &t, &src)) return;
-    SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
-    SDL_RenderCopy(ren(), t, &src, &dst);
+    if (x2 <= x1 || y2 <= y1 || handle < 0 || handle >= int(pictures.size()) || !begin_op()) return;
+    put_op(op_stretch, {x1, y1, x2, y2, handle, trans});
 }
 
 void draw_rotated(int cx, int cy, double scale, double angle, int handle, bool trans) {
-    if (!(scale > 0.0) || !std::isfinite(angle)) return;
-    SDL_Texture* t;
-    SDL_Rect src;
-    if (!prepare(handle, trans, &t, &src)) return;
-    float w = float(src.w * scale), h = float(src.h * scale);
-    SDL_FRect dst{float(cx) - w / 2, float(cy) - h / 2, w, h};
-    // SDL turns clockwise for positive degrees, as the game's radians do.
-    double deg = angle * 180.0 / M_PI;
-    SDL_RenderCopyExF(ren(), t, &src, &dst, deg, nullptr, SDL_FLIP_NONE);
+    if (!(scale > 0.0) || !std::isfinite(angle) || !std::isfinite(scale)) return;
+    if (handle < 0 || handle >= int(pictures.size()) || !begin_op()) return;
+    const uint64_t s = bits_of(scale), a = bits_of(angle);
+    put_op(op_rotate, {cx, cy, handle, trans, lo_word(s), hi_word(s), lo_word(a), hi_word(a)});
 }
 
 void draw_tile_map(int x, int y, const int* cells, int cols, int rows, int cell_w, int cell_h, const int* handles,
                    int handle_count, bool trans) {
-    if (!cells || !handles || !can_draw()) return;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            int v = cells[r * cols + c];
-            if (v < 0 || v >= handle_count) continue;
-            draw_picture(x + c * cell_w, y + r * cell_h, handles[v], trans);
-        }
-    }
+    if (!cells || !handles || cols <= 0 || rows <= 0 || handle_count < 0 || !begin_op()) return;
+    const size_t n = size_t(cols) * size_t(rows);
+    ops.push_back(op_tiles);
+    ops.push_back(int32_t(8 + n + size_t(handle_count)));
+    ops.insert(ops.end(), {x, y, cols, rows, cell_w, cell_h, handle_count, trans});
+    ops.insert(ops.end(), cells, cells + n);
+    ops.insert(ops.end(), handles, handles + handle_count);
 }
 
 void draw_line(int x1, int y1, int x2, int y2, Color c) {
-    if (!can_draw()) return;
-    set_draw_color(c);
-    SDL_RenderDrawLine(ren(), x1, y1, x2, y2);
+    if (begin_op()) put_op(op_line, {x1, y1, x2, y2, int32_t(c)});
 }
 
 void draw_box(int x1, int y1, int x2, int y2, Color c, bool filled) {
-    if (!can_draw() || x2 <= x1 || y2 <= y1) return;
-    if (filled) {
-        if (uint32_t* screen = detail::soft_pixels()) {
-            soft_fill(screen, x1, y1, x2 - x1, y2 - y1, c);
-            return;
-        }
-    }
-    set_draw_color(c);
-    SDL_Rect r{x1, y1, x2 - x1, y2 - y1};
-    if (filled)
-        SDL_RenderFillRect(ren(), &r);
-    else
-        SDL_RenderDrawRect(ren(), &r);
+    if (x2 <= x1 || y2 <= y1 || !begin_op()) return;
+    put_op(op_box, {x1, y1, x2, y2, int32_t(c), filled});
 }
+
+namespace test {
+size_t picture_memory() { return picture_bytes; }
+}  // namespace test
 
 }  // namespace plat

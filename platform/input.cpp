@@ -102,7 +102,25 @@ int vk_from_scancode(int scancode, int keycode) {
 
 namespace {
 bool latched[SDL_NUM_SCANCODES];
+
+// Keys and buttons that were down when the input was last forgotten: they
+// read as up until they have been let go once.
+bool held_over_key[256];
+int held_over_pad = 0;
+
+void raw_keyboard(uint8_t out[256]);
+int raw_joypad();
+
+void mask_held_over(uint8_t out[256]) {
+    for (int vk = 0; vk < 256; ++vk) {
+        if (!held_over_key[vk]) continue;
+        if (out[vk] & 0x80)
+            out[vk] = 0;
+        else
+            held_over_key[vk] = false;
+    }
 }
+}  // namespace
 
 namespace detail {
 void key_latch_clear() { std::memset(latched, 0, sizeof latched); }
@@ -110,9 +128,27 @@ void key_latch_event(const SDL_Event& e) {
     int sc = e.key.keysym.scancode;
     if (sc > 0 && sc < SDL_NUM_SCANCODES) latched[sc] = true;
 }
+void hold_over_input() {
+    uint8_t keys[256];
+    raw_keyboard(keys);
+    for (int vk = 0; vk < 256; ++vk) held_over_key[vk] = (keys[vk] & 0x80) != 0;
+    held_over_pad = raw_joypad();
+}
 }  // namespace detail
 
 void keyboard_state(uint8_t out[256]) {
+    raw_keyboard(out);
+    mask_held_over(out);
+}
+
+int joypad_state() {
+    int bits = raw_joypad();
+    held_over_pad &= bits;  // a button let go counts again from its next press
+    return bits & ~held_over_pad;
+}
+
+namespace {
+void raw_keyboard(uint8_t out[256]) {
     if (keyboard_override) {
         std::memcpy(out, override_keys, 256);
         return;
@@ -132,7 +168,7 @@ void keyboard_state(uint8_t out[256]) {
     if (out[0xa4] | out[0xa5]) out[0x12] = 0x80;
 }
 
-int joypad_state() {
+int raw_joypad() {
     if (joypad_override) return override_pad;
     if (!detail::screen().up || !stick) return 0;
     int bits = 0;
@@ -162,6 +198,7 @@ int joypad_state() {
         if (SDL_JoystickGetButton(stick, b)) bits |= 16 << b;
     return bits;
 }
+}  // namespace
 
 namespace test {
 void set_keyboard(const uint8_t state[256]) {
@@ -174,6 +211,10 @@ void set_joypad(int bits) {
     joypad_override = true;
 }
 void clear_joypad() { joypad_override = false; }
+void clear_held_over() {
+    std::memset(held_over_key, 0, sizeof held_over_key);
+    held_over_pad = 0;
+}
 }  // namespace test
 
 }  // namespace plat

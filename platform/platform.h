@@ -9,18 +9,25 @@
 // - Call init() once; everything else but the clock, the random generator,
 //   message_box() and single_instance_lock() needs it. end() may be called
 //   any time, also twice or before init().
-// - Headless: with SDL_VIDEODRIVER=dummy (or offscreen) the same program runs
-//   with no window: the layer draws into memory (plain copies, fills and
-//   glyphs itself, stretched and turned pictures and lines through SDL's
-//   software renderer), flips pace on the clock, the pump never waits, and a
-//   missing audio device means silence. Pixel results in tests always come
-//   from this path. With a window the accelerated renderer draws into a
-//   640 x 480 texture that is scaled (by whole multiples when it fits) into
-//   the window or the full screen.
+// - One pixel path: every draw goes into a 640 x 480 back screen in memory,
+//   drawn by the layer itself; a flip makes it the front and shows it. With a
+//   window the front is copied once into the window, scaled by whole
+//   multiples when the window is big enough and letterboxed: through the
+//   window surface (no OpenGL touched at all) when the machine has no GPU,
+//   or as one streaming texture and one copy when it has one. Headless (SDL's
+//   dummy or offscreen driver, asked for by SDL_VIDEODRIVER) nothing is shown.
+//   Either way the pixels are the same, and tests read them. A frame that
+//   shows what the last one showed costs the window nothing.
+// - Without a display (and no headless driver asked for) init() fails with
+//   init_no_display; without a sound device the layer plays in silence and
+//   says so once on stderr.
 // - Drawing state (blend, tint, clip) is global and stays until changed, as
 //   the game expects. An empty or inverted clip rectangle hides every draw.
-// - Pictures: set_transparent_color() before a load decides which colour of
-//   that file is the key. Drawn with trans = false the key colour shows.
+// - Pictures: BMP and TGA only (TGA by its ".tga" name). set_transparent_color()
+//   before a load decides which colour of that file is the key. Drawn with
+//   trans = false the key colour shows. A file whose header claims a size the
+//   caller rules out, or more pixels than the file holds, is refused before
+//   anything is allocated.
 // - Frames: flip() presents the back screen and waits for the next refresh
 //   of a 60 Hz clock (the display's vertical blank when it runs at 60 Hz and
 //   vsync is honoured, else the layer's own clock on ticks_ms, virtual in
@@ -31,14 +38,16 @@
 // - While the window is in the background or minimised, process_messages()
 //   waits there (music and effects paused) until it comes back or closes.
 // - Text: fixed advances (size/2 for a one-byte character, size for two),
-//   so layouts never depend on the installed face. create_font() fails only
-//   for a size below 1: without any Japanese face a font still measures but
-//   draws nothing.
+//   so layouts never depend on the installed face; glyphs are rasterised once
+//   into a per-font cache. create_font() fails only for a size below 1:
+//   without any Japanese face a font still measures but draws nothing (and
+//   the layer names the font package on stderr once).
 // - Sound and music share one handle space; -1 everywhere means silence.
 // - Tests: tests/support/headless.h starts the layer headless on the virtual
 //   clock and has probes over test::read_screen()/read_last_frame().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,17 +60,15 @@ struct Config {
     const char* caption = "";  // CP932
     bool fullscreen = false;
     const char* icon_path = nullptr;  // picture file for the window icon, or none
-    // A real run without an audio device fails init() unless this is set;
-    // headless runs are always allowed to be silent.
-    bool allow_silent = false;
 };
 
 // Why the latest init() failed.
-enum InitFailure { init_ok = 0, init_no_display = 1, init_no_audio = 2, init_other = 3 };
+enum InitFailure { init_ok = 0, init_no_display = 1, init_other = 3 };
 
-// Opens the 640x480 window (or the headless surface), the renderer and audio.
-// Returns false and says why on stderr when the library cannot start; then
-// nothing stays open and init_failure() tells which part failed.
+// Opens the 640x480 window (or, when SDL_VIDEODRIVER asks for SDL's dummy or
+// offscreen driver, a headless screen) and audio (or silence). Returns false
+// and says why on stderr when there is no display or the library cannot
+// start; then nothing stays open and init_failure() tells which.
 bool init(const Config& cfg);
 InitFailure init_failure();
 bool is_headless();  // valid after init()
@@ -71,9 +78,13 @@ bool is_initialised();
 // Switches between window and full screen at run time.
 void set_fullscreen(bool on);
 // Once per frame: dispatches window events. Returns -1 once the window has
-// been closed (or SIGINT/SIGTERM arrived), 0 otherwise. Waits while the
-// window is inactive or minimised, except in a headless run.
+// been closed (or SIGINT, SIGTERM or SIGHUP arrived), 0 otherwise. Waits
+// while the window is inactive or minimised, except in a headless run.
 int process_messages();
+// After a long wait (loading): input that arrived meanwhile is dropped, and
+// keys and buttons held now read as up until they are let go, so that the
+// next screen starts from a clean key state.
+void forget_held_input();
 // A second running copy ends itself: takes an exclusive lock on a file in the
 // working directory. Returns false when another copy holds it.
 bool single_instance_lock(const char* path);
@@ -92,12 +103,16 @@ void draw_to_back_screen();  // the drawing target; the back screen is the only 
 
 // ---- pictures ----------------------------------------------------------------
 
+constexpr int max_picture_side = 8192;  // no picture is wider or taller
+
 void set_transparent_color(int r, int g, int b);  // for later loads
-int load_picture(const char* path);               // handle or -1
+// Handle or -1; a picture wider than max_w or taller than max_h is refused.
+int load_picture(const char* path, int max_w = max_picture_side, int max_h = max_picture_side);
 // Cuts a picture into cells of w x h, row by row, writing `count` handles
-// into out (cells beyond cols x rows or outside the sheet get -1). Returns 0,
-// or -1 when the file could not be loaded (then every out entry is -1).
-int load_divided(const char* path, int count, int cols, int rows, int w, int h, int* out);
+// into out (cells beyond cols x rows or outside the sheet get -1). With
+// whole_grid the file must be exactly cols x w by rows x h pixels. Returns
+// 0, or -1 when the file could not be loaded (then every out entry is -1).
+int load_divided(const char* path, int count, int cols, int rows, int w, int h, int* out, bool whole_grid = false);
 bool picture_size(int handle, int* w, int* h);
 void delete_all_pictures();
 
@@ -209,6 +224,8 @@ void set_keyboard(const uint8_t state[256]);  // overrides real input until clea
 void clear_keyboard();
 void set_joypad(int bits);   // overrides the real joypad until clear_joypad()
 void clear_joypad();
+// Forgets the keys forget_held_input() holds over (for tests that start anew).
+void clear_held_over();
 void set_clock_ms(uint32_t ms);  // virtual clock only: jump forward to this tick value
 void request_quit();  // makes the next process_messages() return -1
 // Clears a quit request and the closed state, so one process can run
@@ -219,6 +236,17 @@ void reset_quit();
 bool read_screen(std::vector<uint32_t>* pixels);
 // The frame shown by the latest flip (black before the first flip).
 bool read_last_frame(std::vector<uint32_t>* pixels);
+// With a window: what the window shows, read back from the window surface
+// or from the renderer, w x h pixels 0x00RRGGBB (the picture scaled and
+// letterboxed as the player sees it). False headless.
+bool read_window(std::vector<uint32_t>* pixels, int* w, int* h);
+// How the frames reach the window: "surface", "texture" or "none" (headless).
+const char* present_path();
+// How many times a flip copied pixels into the window (an unchanged frame
+// does not).
+int window_updates();
+// Bytes of pixel memory every loaded picture holds together.
+size_t picture_memory();
 bool save_screen_png(const char* path);      // the back screen
 bool save_last_frame_png(const char* path);  // the latest flipped frame
 int presents();      // count of flips so far

@@ -6,7 +6,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -47,10 +49,10 @@ int utf8_next(const unsigned char* s, int n, uint32_t* cp) {
 
 // ---- fonts -------------------------------------------------------------------
 
+// A glyph rasterised once: its ink as runs per row (see detail::soft_runs).
 struct Glyph {
-    SDL_Texture* tex = nullptr;  // with a window
-    std::vector<uint32_t> runs;       // headless: the ink as runs per row
-    std::vector<uint32_t> row_start;  // (see detail::soft_runs)
+    std::vector<uint32_t> runs;
+    std::vector<uint32_t> row_start;
     int w = 0, h = 0;
 };
 
@@ -132,7 +134,15 @@ void open_font(Font* f, const char* face_cp932, int size, int thickness) {
     // Both sides of this test are CP932 (the literal is compiled to it).
     bool mincho = face.find("明朝") != std::string::npos || face.find("Mincho") != std::string::npos;
     std::string path = face_file(detail::cp932_to_utf8(face.c_str(), -1), mincho);
-    if (path.empty() || !TTF_WasInit()) return;
+    if (path.empty()) {
+        // Every text would be invisible; say once what is missing.
+        static bool said = false;
+        if (!said)
+            std::fprintf(stderr, "yurapeko: no Japanese font found; install the package fonts-ipafont-gothic\n");
+        said = true;
+        return;
+    }
+    if (!TTF_WasInit()) return;
     f->ttf = TTF_OpenFont(path.c_str(), size);
     if (!f->ttf) return;
     if (thickness >= 7) TTF_SetFontStyle(f->ttf, TTF_STYLE_BOLD);
@@ -141,8 +151,6 @@ void open_font(Font* f, const char* face_cp932, int size, int thickness) {
 }
 
 void close_font(Font* f) {
-    for (Glyph& g : f->glyphs)
-        if (g.tex) SDL_DestroyTexture(g.tex);
     f->glyphs.clear();
     f->slot.clear();
     if (f->ttf) TTF_CloseFont(f->ttf);
@@ -168,32 +176,28 @@ const Glyph* glyph_of(Font* f, const unsigned char* s, int len) {
     Glyph g;
     std::string u = detail::cp932_to_utf8(reinterpret_cast<const char*>(s), len);
     SDL_Surface* surf = u.empty() ? nullptr : TTF_RenderUTF8_Solid(f->ttf, u.c_str(), SDL_Color{255, 255, 255, 255});
-    if (surf) {
+    if (surf && surf->format->BytesPerPixel == 1) {
+        // Unsmoothed glyphs come as 8-bit pictures with index 0 empty.
         g.w = surf->w;
         g.h = surf->h;
-        if (detail::screen().headless && surf->format->BytesPerPixel == 1) {
-            // Unsmoothed glyphs come as 8-bit pictures with index 0 empty.
-            SDL_LockSurface(surf);
-            g.row_start.push_back(0);
-            for (int y = 0; y < g.h; ++y) {
-                const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + size_t(y) * surf->pitch;
-                for (int x = 0; x < g.w;) {
-                    if (!row[x]) {
-                        ++x;
-                        continue;
-                    }
-                    int start = x;
-                    while (x < g.w && row[x]) ++x;
-                    g.runs.push_back((uint32_t(start) << 16) | uint32_t(x - start));
+        SDL_LockSurface(surf);
+        g.row_start.push_back(0);
+        for (int y = 0; y < g.h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + size_t(y) * surf->pitch;
+            for (int x = 0; x < g.w;) {
+                if (!row[x]) {
+                    ++x;
+                    continue;
                 }
-                g.row_start.push_back(uint32_t(g.runs.size()));
+                int start = x;
+                while (x < g.w && row[x]) ++x;
+                g.runs.push_back((uint32_t(start) << 16) | uint32_t(x - start));
             }
-            SDL_UnlockSurface(surf);
-        } else {
-            g.tex = SDL_CreateTextureFromSurface(detail::screen().renderer, surf);
+            g.row_start.push_back(uint32_t(g.runs.size()));
         }
-        SDL_FreeSurface(surf);
+        SDL_UnlockSurface(surf);
     }
+    if (surf) SDL_FreeSurface(surf);
     f->glyphs.push_back(g);
     slot = int32_t(f->glyphs.size()) - 1;
     return &f->glyphs[slot];
@@ -213,25 +217,16 @@ int width_in(const Font* f, const unsigned char* s, int len) {
 
 void draw_in(Font* f, int x, int y, const unsigned char* s, int len, Color c) {
     if (!f || !f->ttf || !detail::screen().up || detail::clip_blocks_all()) return;
-    uint8_t r, g, b;
-    detail::tinted(c, &r, &g, &b);
-    SDL_Renderer* ren = detail::screen().renderer;
     for (int i = 0; i < len;) {
         int n = detail::cp932_char_len(s + i, len - i);
         int adv = n == 2 ? f->size : f->size / 2;
         bool blank = s[i] <= 0x20 || (n == 2 && s[i] == 0x81 && s[i + 1] == 0x40);
         if (!blank) {
             const Glyph* gl = glyph_of(f, s + i, n);
-            if (!gl->row_start.empty()) {
+            // Centred on its fixed advance, whatever the face's own width.
+            if (!gl->row_start.empty())
                 detail::soft_runs(gl->runs.data(), gl->row_start.data(), gl->w, gl->h, x + (adv - gl->w) / 2,
                                   y + f->y_off, c);
-            } else if (gl->tex) {
-                detail::apply_blend_to_texture(gl->tex, true);
-                SDL_SetTextureColorMod(gl->tex, r, g, b);
-                // Centred on its fixed advance, whatever the face's own width.
-                SDL_Rect dst{x + (adv - gl->w) / 2, y + f->y_off, gl->w, gl->h};
-                SDL_RenderCopy(ren, gl->tex, nullptr, &dst);
-            }
         }
         x += adv;
         i += n;
@@ -329,15 +324,8 @@ bool entry_filter(const SDL_Event& ev, void* ctx) {
     }
 }
 
-void entry_draw(const Entry& e, int x, int y, SDL_Texture* background) {
-    SDL_Renderer* ren = detail::screen().renderer;
-    detail::target_back();
-    if (background) {
-        SDL_SetTextureBlendMode(background, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(ren, background, nullptr, nullptr);
-    } else {
-        clear_screen();
-    }
+void entry_draw(const Entry& e, int x, int y, const std::vector<uint32_t>& background) {
+    detail::record_image(background.data());
     Font* f = font_of(-2);
     int half = f->size / 2;
     int w = SDL_max(e.max_bytes, 2) * half;
@@ -346,7 +334,7 @@ void entry_draw(const Entry& e, int x, int y, SDL_Texture* background) {
     set_blend(blend_none, 255);
     draw_box(x - 4, y - 4, x + w + 4, y + f->size + 4, rgb(160, 160, 160), false);
     const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.data());
-    draw_in(f, x, y, t, int(e.text.size()), rgb(255, 255, 255));
+    draw_text(x, y, e.text.c_str(), int(e.text.size()), rgb(255, 255, 255), -2);
     int cx = x + width_in(f, t, int(e.text.size()));
     if (!e.editing.empty()) {
         // The input method's unfinished text, shown after the caret position.
@@ -354,7 +342,7 @@ void entry_draw(const Entry& e, int x, int y, SDL_Texture* background) {
         tmp.max_bytes = 1 << 20;
         entry_add_text(&tmp, e.editing);
         const unsigned char* p = reinterpret_cast<const unsigned char*>(tmp.text.data());
-        draw_in(f, cx, y, p, int(tmp.text.size()), rgb(160, 200, 255));
+        draw_text(cx, y, tmp.text.c_str(), int(tmp.text.size()), rgb(160, 200, 255), -2);
         int ew = width_in(f, p, int(tmp.text.size()));
         draw_line(cx, y + f->size, cx + ew, y + f->size, rgb(160, 200, 255));
         cx += ew;
@@ -419,7 +407,12 @@ int cp932_char_len(const unsigned char* s, int remaining) {
     return (remaining >= 2 && is_lead(s[0])) ? 2 : 1;
 }
 
+void exec_text(int font, int x, int y, const char* bytes, int len, uint32_t c) {
+    draw_in(font_of(font), x, y, reinterpret_cast<const unsigned char*>(bytes), len, c);
+}
+
 void release_fonts() {
+    pictures_changing();
     for (Font& f : fonts) close_font(&f);
     fonts.clear();
     close_font(&default_font);
@@ -437,6 +430,7 @@ int create_font(const char* face_cp932, int size, int thickness) {
 void delete_all_fonts() { detail::release_fonts(); }
 
 void set_default_font(const char* face_cp932, int size, int thickness) {
+    detail::pictures_changing();
     close_font(&default_font);
     default_font_made = false;
     default_face = face_cp932 ? face_cp932 : "";
@@ -446,7 +440,9 @@ void set_default_font(const char* face_cp932, int size, int thickness) {
 
 void draw_text(int x, int y, const char* text_cp932, int len, Color c, int font) {
     if (!text_cp932) return;
-    draw_in(font_of(font), x, y, reinterpret_cast<const unsigned char*>(text_cp932), text_len(text_cp932, len), c);
+    Font* f = font_of(font);
+    if (!f || !f->ttf) return;
+    detail::record_text(font, x, y, text_cp932, text_len(text_cp932, len), c);
 }
 
 int text_width(const char* text_cp932, int len, int font) {
@@ -464,7 +460,7 @@ int input_line(int x, int y, int max_bytes, bool cancel_ok, std::string* out) {
     e.cancel_ok = cancel_ok;
 
     // The frame on screen stays under the box while it is open.
-    SDL_Texture* bg = detail::copy_of_front();
+    std::vector<uint32_t> bg(scr.front, scr.front + size_t(screen_w) * screen_h);
     detail::save_draw_state();
     SDL_Rect area{x, y, SDL_max(e.max_bytes, 2) * 16, 32};
     SDL_SetTextInputRect(&area);
@@ -501,7 +497,6 @@ int input_line(int x, int y, int max_bytes, bool cancel_ok, std::string* out) {
 
     SDL_StopTextInput();
     detail::restore_draw_state();
-    if (bg) SDL_DestroyTexture(bg);
     if (e.result == 1 && out) *out = e.text;
     return e.result;
 }

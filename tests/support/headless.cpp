@@ -16,7 +16,6 @@ bool start_headless() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::Config cfg;
     cfg.caption = "yurapeko test";
-    cfg.allow_silent = true;
     return plat::init(cfg);
 }
 
