@@ -1,6 +1,7 @@
 #include "engine/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -261,7 +262,21 @@ void keymap_load_file(const char* path) {
     keymap_decode(buf.data(), buf.size());
 }
 
+// A records file its owner made read-only is left as it is: the rename
+// below would otherwise replace it, since only the folder's permission
+// counts for that. (No write bit at all counts too, so that root, whom
+// access() lets write anything, respects it as well.)
+bool read_only_file(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::access(path, W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool system_dat_write_file(const char* path) {
+    if (read_only_file(path)) {
+        std::fprintf(stderr, "yurapeko: could not write %s (it is read-only); the old file is kept\n", path);
+        return false;
+    }
     std::vector<uint8_t> image = system_dat_encode(play_time_now());
     // Written beside the old file and renamed over it: a crash or a full disk
     // in the middle leaves the old records whole.

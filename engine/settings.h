@@ -105,7 +105,8 @@ extern const key_map_record keymap_default;
 void system_dat_read();
 // Writes "system.dat" anew with the play time brought up to now. The file is
 // written beside the old one and renamed over it, so a failed write keeps the
-// old records; a failure is said on stderr. Returns false on failure.
+// old records; a read-only file is kept as it is. A failure is said on
+// stderr. Returns false on failure.
 bool system_dat_write();
 
 // The pieces, callable on byte buffers (tests, the fuzz target).

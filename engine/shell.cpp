@@ -98,6 +98,9 @@ void root_create(tas_task* t) {
     system_dat_read();
     init_media();
     measure_flip_period();
+    // Keys pressed behind the loading screens belong to nobody: the title
+    // starts from a clean key state.
+    plat::forget_held_input();
     tas_create(t, &tas_scr_clear, tas_state_active, nullptr, 0);
     tas_create(t, &tas_scr_flip, tas_state_active, nullptr, 0);
     tas_create(t, &tas_scr_fps, tas_state_active, nullptr, 0);

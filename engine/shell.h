@@ -41,7 +41,7 @@ void frame_pace_wait();
 // ---- entry and exits ----
 
 // The program: start-up inside the root's creation, the frame loop until the
-// window is closed (or SIGINT/SIGTERM), "system.dat" written, the tree
+// window is closed (or SIGINT, SIGTERM or SIGHUP), "system.dat" written, the tree
 // killed. Returns the exit status (0).
 int game_main();
 

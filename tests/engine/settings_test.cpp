@@ -411,6 +411,30 @@ TEST_F(InTempDir, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(fs::exists("system.dat.tmp"));
 }
 
+TEST_F(InTempDir, AReadOnlyFileIsKeptAsItIsAndSaysSo) {
+    fill_block();
+    ASSERT_TRUE(system_dat_write());
+    const std::vector<uint8_t> old = read_bytes("system.dat");
+    // Made read-only by its owner: neither rewritten nor replaced by the
+    // rename (which the folder's permission alone would allow), also for a
+    // run as root.
+    fs::permissions("system.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    story_progress = 5;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(system_dat_write());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("read-only"), std::string::npos) << err;
+    EXPECT_EQ(read_bytes("system.dat"), old);
+    EXPECT_EQ(fs::status("system.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(fs::exists("system.dat.tmp"));
+
+    // Writable again: written as ever.
+    fs::permissions("system.dat", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(system_dat_write());
+    EXPECT_NE(read_bytes("system.dat"), old);
+}
+
 TEST_F(InTempDir, KeyMapKeepsDefaultsForMissingOrEmptySlots) {
     auto image = [](int n_bytes, uint8_t zero_key_slot = 0xff) {
         byte_writer w;
