@@ -213,4 +213,41 @@ TEST_F(InputTest, AQuickTapBetweenTwoPumpsReadsAsDownForOneFrame) {
     EXPECT_EQ(keys['C'], 0);
 }
 
+TEST_F(InputTest, InputFromALongWaitIsForgotten) {
+    // A tap queued while nothing read the keys (the loading screens), and
+    // keys and buttons still held at the end of the wait: none of them acts
+    // on what comes next, until a held one is let go and pressed again.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_X;
+    e.key.keysym.sym = SDLK_x;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    uint8_t held[256] = {};
+    held['C'] = 0x80;
+    plat::test::set_keyboard(held);
+    plat::test::set_joypad(16 << 3);
+    plat::forget_held_input();
+    ASSERT_EQ(plat::process_messages(), 0);
+    uint8_t keys[256] = {};
+    plat::keyboard_state(keys);
+    EXPECT_EQ(keys['X'], 0);
+    EXPECT_EQ(keys['C'], 0);
+    EXPECT_EQ(plat::joypad_state(), 0);
+    // Still held: still nothing. Let go, then down again: down.
+    plat::keyboard_state(keys);
+    EXPECT_EQ(keys['C'], 0);
+    uint8_t none[256] = {};
+    plat::test::set_keyboard(none);
+    plat::test::set_joypad(0);
+    plat::keyboard_state(keys);
+    EXPECT_EQ(plat::joypad_state(), 0);
+    plat::test::set_keyboard(held);
+    plat::test::set_joypad(16 << 3);
+    plat::keyboard_state(keys);
+    EXPECT_EQ(keys['C'], 0x80);
+    EXPECT_EQ(plat::joypad_state(), 16 << 3);
+}
+
 }  // namespace

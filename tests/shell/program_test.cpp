@@ -1,7 +1,9 @@
 // The program itself, run as a child process in a fresh copy of the game
 // folder with SDL's dummy drivers: start-up with its loading screens, the
 // first scene, the exits and their statuses, and the files they leave.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,7 @@ public:
         return -1;
     }
     void signal(int sig) { kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
     const std::string& err() const { return err_; }
     int count(const std::string& what) const {
         int n = 0;
@@ -180,12 +184,127 @@ TEST_F(Program, ASecondCopyInTheSameFolderEndsItself) {
     EXPECT_EQ(first.wait_exit(30), 0) << first.err();
 }
 
-TEST_F(Program, WithoutADisplayItSaysWhyAndEnds) {
-    child game(dir, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY", "YP_TRACE=1"});
-    EXPECT_EQ(game.wait_exit(30), 1);
-    EXPECT_THAT(game.err(), ::testing::HasSubstr("display"));
-    EXPECT_EQ(game.count("loading "), 0);
-    EXPECT_FALSE(file_exists(dir + "/system.dat"));
+TEST_F(Program, WithoutADisplayItSaysWhyAndEndsWithinSeconds) {
+    // No display, and either no driver asked for (SDL would fall back to a
+    // driver without a screen and the game would play on unseen) or X.
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+        SCOPED_TRACE(driver);
+        const double t0 = now_s();
+        child game(dir, {driver, "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY", "YP_TRACE=1"});
+        EXPECT_EQ(game.wait_exit(30), 1);
+        EXPECT_LT(now_s() - t0, 10.0);
+        EXPECT_THAT(game.err(), ::testing::HasSubstr("no display"));
+        EXPECT_EQ(game.count("loading "), 0);
+        EXPECT_FALSE(file_exists(dir + "/system.dat"));
+    }
+}
+
+TEST_F(Program, WithoutASoundDeviceItPlaysInSilenceSayingSoOnce) {
+    child game(dir, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_device", "YP_TRACE=1"});
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    EXPECT_EQ(game.count("no sound device"), 1) << game.err();
+    EXPECT_EQ(game.count("playing in silence"), 1);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+    EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+}
+
+TEST_F(Program, AClosedTerminalEndsTheGameWithItsRecordsWritten) {
+    child game(dir, headless);
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    game.signal(SIGHUP);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+    EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+}
+
+TEST_F(Program, AReadOnlyRecordsFileIsKeptAndSaidSo) {
+    {
+        child first(dir, headless);
+        ASSERT_TRUE(first.wait_for("scene tas_ctr_title", 60)) << first.err();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.wait_exit(30), 0);
+    }
+    const std::string path = dir + "/system.dat";
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<char> before(17777);
+    ASSERT_EQ(std::fread(before.data(), 1, before.size(), f), before.size());
+    std::fclose(f);
+
+    child game(dir, headless);
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+    EXPECT_THAT(game.err(), ::testing::HasSubstr("read-only"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<char> after(17777);
+    EXPECT_EQ(std::fread(after.data(), 1, after.size(), f), after.size());
+    std::fclose(f);
+    EXPECT_EQ(after, before);  // the play time of this run is not in it
+}
+
+TEST_F(Program, WithoutAJapaneseFontItNamesThePackageOnce) {
+    // A font configuration that knows no fonts at all.
+    const std::string conf = dir + "/fonts.conf";
+    FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                    "<fontconfig><cachedir>%s/fontcache</cachedir></fontconfig>\n",
+                 dir.c_str());
+    std::fclose(f);
+    child game(dir, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "YP_TRACE=1", "FONTCONFIG_FILE=" + conf});
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    EXPECT_EQ(game.count("fonts-ipafont-gothic"), 1) << game.err();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+}
+
+// Peak resident memory of a running process, in MB.
+double peak_mb(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(f);
+    return kb / 1024;
+}
+
+TEST_F(Program, PicturesClaimingHugeSizesAreRefusedWithoutTheMemory) {
+    // Every picture replaced by a 154-byte BMP claiming 30000 x 30000
+    // (3.6 GB of pixels): the game starts, draws nothing of them, and stays
+    // small.
+    std::vector<uint8_t> bmp(154, 0);
+    const uint32_t header[] = {154, 0, 54, 40, 30000, 30000};
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    std::memcpy(&bmp[2], header, sizeof header);
+    bmp[26] = 1;   // planes
+    bmp[28] = 24;  // bits a pixel
+    int replaced = 0;
+    DIR* d = opendir((dir + "/cg").c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        FILE* f = std::fopen((dir + "/cg/" + e->d_name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bmp.data(), 1, bmp.size(), f);
+        std::fclose(f);
+        ++replaced;
+    }
+    closedir(d);
+    ASSERT_GT(replaced, 100);
+    child game(dir, headless);
+    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+    EXPECT_LT(peak_mb(game.pid()), 200.0);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "frontend/standins.h"
+#include "frontend/title.h"
 #include "game_dir.h"
 #include "platform/platform.h"
 
@@ -163,6 +164,26 @@ struct switch_case {
     int state;
     int blob;  // the one-byte blob of the dungeon, or -1
 };
+
+TEST_F(Root, AKeyHeldThroughTheLoadingScreensDoesNotActOnTheTitle) {
+    // The decide key goes down behind the loading screens and stays down.
+    uint8_t keys[256] = {};
+    keys['C'] = 0x80;
+    plat::test::set_keyboard(keys);
+    start();
+    tas_task* title = tas_find_child(root, &tas_ctr_title);
+    ASSERT_NE(title, nullptr);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(tas_find_child(title, &tas_ctr_extra_select), nullptr) << "the held key chose a title item";
+    // Let go and pressed anew, it decides as ever.
+    uint8_t none[256] = {};
+    plat::test::set_keyboard(none);
+    frame();
+    frame();
+    press('C');
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_NE(tas_find_child(title, &tas_ctr_extra_select), nullptr);
+}
 
 TEST_F(Root, EachSceneEndStartsTheNextScene) {
     start();

@@ -23,6 +23,7 @@ void reset_headless() {
     plat::test::enable_virtual_clock(true);
     plat::test::clear_keyboard();
     plat::test::clear_joypad();
+    plat::test::clear_held_over();
     plat::test::clear_feed();
     plat::test::reset_quit();
     plat::set_blend(plat::blend_none, 255);
