@@ -825,9 +825,9 @@ void set_tint(int r, int g, int b) {
 }
 
 void get_tint(int* r, int* g, int* b) {
-    if (r) *r = tint_r;
-    if (g) *g = tint_g;
-    if (b) *b = tint_b;
+    if (r) *r = live.r;
+    if (g) *g = live.g;
+    if (b) *b = live.b;
 }
 
 void set_clip(int x1, int y1, int x2, int y2) {

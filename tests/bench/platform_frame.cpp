@@ -17,7 +17,7 @@
 
 #include "platform/platform.h"
 #include "support/headless.h"
-#include "tests/bench/game_session.h"
+#include "support/game_session.h"
 
 namespace {
 
@@ -27,12 +27,8 @@ void BM_PlatformFrame(benchmark::State& state) {
         return;
     }
     yptest::reset_headless();
-    std::string dir = "/tmp/yp_bench_platform";
-    std::string mk = "mkdir -p " + dir;
-    if (std::system(mk.c_str()) != 0) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    yptest::GameDir folder;
+    const std::string dir = folder.path();
     // A round sprite on the key colour, so a quarter of each cell is keyed out.
     std::vector<uint32_t> px(32 * 32, plat::rgb(0, 255, 255));
     for (int y = 0; y < 32; ++y)

@@ -16,6 +16,7 @@
 
 #include "engine/shell.h"
 #include "platform/platform.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -24,18 +25,12 @@ struct game_copy {
     game_copy() {
         const char* src = std::getenv("YP_GAME_DIR");
         std::string from = src ? src : "game";
-        char tmpl[] = "/tmp/yp_bench_startup_XXXXXX";
-        if (!mkdtemp(tmpl)) return;
-        dir = tmpl;
+        dir = yptest::make_temp_dir("yp_bench_startup_");
+        if (dir.empty()) return;
         std::string cmd = "cp -a '" + from + "/.' '" + dir + "/' && rm -f '" + dir + "/system.dat'";
         if (std::system(cmd.c_str()) != 0 || chdir(dir.c_str()) != 0) dir.clear();
     }
-    ~game_copy() {
-        if (!dir.empty()) {
-            std::string cmd = "rm -rf '" + dir + "'";
-            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
-        }
-    }
+    ~game_copy() { yptest::remove_temp_dir(dir); }
 };
 
 void run_startup(benchmark::State& state, bool virtual_clock) {

@@ -11,6 +11,7 @@
 
 #include "data/stdata_image.h"
 #include "data/unscramble_table.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -45,12 +46,11 @@ std::vector<unsigned char> loader_unscramble(std::vector<unsigned char> bytes) {
 class PackTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/yp_pack_XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
+        dir = yptest::make_temp_dir("yp_pack_");
+        ASSERT_FALSE(dir.empty());
         tool = env_or("YP_BINARY_DIR", ".") + "/gen_pack";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { yptest::remove_temp_dir(dir); }
 
     int run(const std::string& args) { return std::system((tool + " " + args + " 2>/dev/null").c_str()); }
 

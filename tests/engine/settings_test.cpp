@@ -18,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ void write_bytes(const char* path, const std::vector<uint8_t>& b) {
 class InTempDir : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/yp_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = yptest::make_temp_dir("yp_settings_");
+        ASSERT_FALSE(dir_.empty());
         old_ = fs::current_path();
         fs::current_path(dir_);
         // The data file the start-up check wants.
@@ -53,8 +53,7 @@ class InTempDir : public ::testing::Test {
     }
     void TearDown() override {
         fs::current_path(old_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        yptest::remove_temp_dir(dir_);
     }
     fs::path dir_, old_;
 };

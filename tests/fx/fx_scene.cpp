@@ -45,11 +45,8 @@ struct end_layer : ::testing::Environment {
 const auto* const end_layer_env = ::testing::AddGlobalTestEnvironment(new end_layer);
 
 std::string picture_dir() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/yp_fx_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
+    // Removed when the test program ends.
+    static std::string dir = yptest::make_temp_dir("yp_fx_");
     return dir;
 }
 

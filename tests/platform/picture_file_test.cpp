@@ -201,7 +201,7 @@ protected:
         std::string path = dir.file(name);
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f) {
-            std::fwrite(b.data(), 1, b.size(), f);
+            if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
             std::fclose(f);
         }
         return path;

@@ -59,6 +59,12 @@ protected:
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("YP_PRESENT", GetParam(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // The virtual server's OpenGL (Mesa, loaded and unloaded again by
+        // SDL) leaks a little of its own where the leak checker cannot name
+        // it; SDL's software renderer takes the texture path's place there.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+#endif
         plat::test::enable_virtual_clock(true);
     }
     void TearDown() override {
@@ -66,6 +72,7 @@ protected:
         plat::end();
         plat::test::reset_quit();
         unsetenv("YP_PRESENT");
+        unsetenv("SDL_RENDER_DRIVER");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     void frames(const card::Handles& h, int n) {

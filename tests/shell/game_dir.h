@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/headless.h"
+
 namespace shell_test {
 
 inline std::string game_source_dir() {
@@ -16,20 +18,15 @@ inline std::string game_source_dir() {
 }
 
 inline std::string make_game_copy() {
-    char tmpl[] = "/tmp/yp_shell_XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (!dir) return "";
+    const std::string dir = yptest::make_temp_dir("yp_shell_");
+    if (dir.empty()) return "";
     std::string cmd = "cp -a '" + game_source_dir() + "/.' '" + dir + "/' && rm -f '" + dir +
                       "/system.dat' '" + dir + "/nowdata.dat' '" + dir + "/yurapeko.lock'";
     if (std::system(cmd.c_str()) != 0) return "";
     return dir;
 }
 
-inline void remove_dir(const std::string& dir) {
-    if (dir.rfind("/tmp/yp_shell_", 0) != 0) return;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
-}
+inline void remove_dir(const std::string& dir) { yptest::remove_temp_dir(dir); }
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

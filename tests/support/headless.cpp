@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 
 namespace yptest {
@@ -38,14 +39,61 @@ void HeadlessTest::SetUp() {
     reset_headless();
 }
 
+namespace {
+// Folders still to remove at exit, each with the process that made it (a
+// forked death test's child must not remove its parent's).
+struct made_dir {
+    pid_t owner;
+    std::string path;
+};
+std::vector<made_dir>& made_dirs() {
+    static auto* dirs = new std::vector<made_dir>;  // outlives every static destructor
+    return *dirs;
+}
+
+void remove_made_dirs() {
+    for (const made_dir& d : made_dirs()) {
+        if (d.owner != getpid()) continue;
+        std::error_code ec;
+        fs::remove_all(d.path, ec);
+    }
+}
+}  // namespace
+
+std::string temp_root() {
+    const char* t = std::getenv("TMPDIR");
+    return t && *t ? t : "/tmp";
+}
+
+std::string make_temp_dir(const char* prefix) {
+    std::string tmpl = temp_root() + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) return "";
+    static const bool registered = std::atexit(remove_made_dirs) == 0;
+    (void)registered;
+    made_dirs().push_back({getpid(), buf.data()});
+    return buf.data();
+}
+
+void remove_temp_dir(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    auto& dirs = made_dirs();
+    for (size_t i = 0; i < dirs.size(); ++i)
+        if (dirs[i].path == path) {
+            dirs.erase(dirs.begin() + long(i));
+            break;
+        }
+}
+
 GameDir::GameDir(std::initializer_list<std::string> subdirs) {
-    char tmpl[] = "/tmp/yp_game_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (!made) {
-        ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = make_temp_dir("yp_game_");
+    if (path_.empty()) {
+        ADD_FAILURE() << "cannot make a temporary folder in " << temp_root();
         return;
     }
-    path_ = made;
     const char* game = std::getenv("YP_GAME_DIR");
     for (const std::string& sub : subdirs) {
         fs::path from = game ? fs::path(game) / sub : fs::path();
@@ -66,10 +114,7 @@ GameDir::~GameDir() {
     if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) {
         // Nothing sensible is left to do; the removal below still runs.
     }
-    if (!path_.empty()) {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
+    remove_temp_dir(path_);
 }
 
 uint32_t Shot::at(int x, int y) const {

@@ -39,6 +39,16 @@ protected:
     void SetUp() override;
 };
 
+// The folder the tests' temporary files go in: $TMPDIR, else /tmp. The suite
+// gives its tests a folder of their own there and fails when anything is
+// left in it after the run.
+std::string temp_root();
+// A fresh folder temp_root()/<prefix>XXXXXX. It is removed when the process
+// that made it ends, also through exit() from inside the game (as death
+// tests leave), unless remove_temp_dir() removed it before.
+std::string make_temp_dir(const char* prefix);
+void remove_temp_dir(const std::string& path);
+
 // A fresh temporary folder holding copies of the named subfolders of
 // $YP_GAME_DIR (missing ones are made empty); the working directory moves
 // into it for the object's life and the folder is removed afterwards.

@@ -1,9 +1,10 @@
 // The whole program driven by keys, for the benchmarks that measure what a
-// player's machine pays: the title, the first floor standing still, and a
-// walk on foot to the stairs and down them, floor after floor. The video
-// driver is whatever the environment names (a window under a virtual X
-// server, or SDL's dummy driver); frames run on the real clock unless the
-// caller switches the virtual one on.
+// player's machine pays and the tests that compare what a window and a
+// headless run show: the title, the first floor standing still, and a walk
+// on foot to the stairs and down them, floor after floor. The video driver
+// is whatever the environment names (a window under a virtual X server, or
+// SDL's dummy driver); frames run on the real clock unless the caller
+// switches the virtual one on (or YP_BENCH_VIRTUAL_CLOCK is set).
 #pragma once
 
 #include <sys/resource.h>
@@ -18,14 +19,16 @@
 #include <vector>
 
 #include "data/item_def.h"
-#include "dungeon/chara.h"
-#include "dungeon/dungeon_ctl.h"
-#include "dungeon/floor_change.h"
-#include "dungeon/floor_map.h"
-#include "dungeon/floor_object.h"
-#include "dungeon/input.h"
-#include "dungeon/new_game.h"
-#include "dungeon/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/turn/dungeon_ctl.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/world/placement.h"
+#include "dungeon/world/run_tables.h"
+#include "dungeon/commands/input.h"
+#include "dungeon/floorgen/new_game.h"
+#include "dungeon/turn/turn_ctl.h"
 #include "engine/ptr_list.h"
 #include "engine/shell.h"
 #include "engine/task.h"
