@@ -98,6 +98,9 @@ void player_killed(chara* target) {
     player_ext* pe = chara_pext(player);
     const monster_def* def = chara_species(target);
     if (!pe || !def) return;
+    // Said in the log as well as shown: a player looks there for what became
+    // of the monster.
+    log_name_line(target, "を倒した。");
     if (def->id >= 0 && def->id < records_monster_kinds) kill_count[def->id] += 1;
     const bool same = player->colour == target->colour && target->colour != 0;
     if (same || player->ability[ab_chain_any] != 0 || target->ability[ab_chain_any] != 0) pe->chain_live = 1;
@@ -187,6 +190,8 @@ void chara_die(chara* c) {
         item_remove_equipped_ability(ab_revive);
         log_name_line(c, "は倒れそうになったが、指輪の力で復活した。");
         se_play(se_break);
+    } else if (c->kind == chara_player) {
+        log_name_line(c, "は倒れた。");
     }
 }
 

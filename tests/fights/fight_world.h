@@ -28,6 +28,19 @@ protected:
     // Starts afresh within one test (for tables of cases).
     void restart();
     std::string named(const chara* c, const char* tail) const;
+    // A floor of its own instead of the standard one: every monster goes, the
+    // map is walls again, then the rows are drawn (see ActionWorld::draw);
+    // the monsters drawn have no abilities and 500 HP. m and far are null.
+    void redraw(const std::vector<std::string>& rows);
+    // The log window replaced by one that also answers every flush at once,
+    // for the stages that page the log (the lines still reach log_lines;
+    // each flush's reply type goes to flushes).
+    void answering_log();
+
+public:
+    std::vector<int> flushes;
+
+protected:
     // A monster of plain numbers: no innate abilities, given stats and HP.
     chara* plain_monster(int x, int y, int hp = 500);
 
