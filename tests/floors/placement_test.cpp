@@ -1,6 +1,8 @@
 // Walkability, rooms, placing characters and the player's room change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/draw_trace.h"
@@ -130,6 +132,38 @@ TEST(PlaceNear, FullMapEndsWithoutAPlace) {
     EXPECT_EQ(c->x, 1);
     EXPECT_EQ(floor_bound_hits, 1);
     chara_free(c);
+}
+
+// A ring holds 8 r cells; from r = 31 on that passes the 240 candidates a
+// placement collects, and only the first 240 in scan order are drawn from.
+// (No ring inside the walkable interior gets there; the search that takes
+// every cell shows it.)
+TEST(PlaceNear, ARingPastTwoHundredAndFortyCellsOffersItsFirst240) {
+    for (int r : {30, 31, 35}) {
+        SCOPED_TRACE(r);
+        static int ring_r;
+        ring_r = r;
+        auto on_ring = [](int cx, int cy, const void*) { return std::max(std::abs(cx - 40), std::abs(cy - 29)) == ring_r; };
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            seed_rules(seed);
+            draw_trace t;
+            cell_step cell{};
+            const int i = ring_pick(40, 29, on_ring, nullptr, &cell);
+            ASSERT_EQ(t.draws.size(), 1u);
+            EXPECT_EQ(t.draws[0].high, std::min(8 * r, ring_pick_max) - 1);
+            EXPECT_LT(i, ring_pick_max);
+            // The i-th cell of the ring in column order, left column first.
+            int k = 0, want_x = 0, want_y = 0;
+            for (int cx = 40 - r; cx <= 40 + r && k <= i; ++cx)
+                for (int cy = 29 - r; cy <= 29 + r && k <= i; ++cy)
+                    if (on_ring(cx, cy, nullptr)) {
+                        if (k == i) want_x = cx, want_y = cy;
+                        ++k;
+                    }
+            EXPECT_EQ(cell.dx, want_x);
+            EXPECT_EQ(cell.dy, want_y);
+        }
+    }
 }
 
 TEST(PlaceRandom, DrawsRoomThenCellPairs) {

@@ -463,6 +463,23 @@ TEST_F(Plan, WhatAPlanWritesOfTheLastMoveTheGoalAndTheStep) {
          // One special-chance roll for the blow that turns into the jump; the
          // goal is the player, whom it now faces from the far side.
          {{plan_none, plan_jump}, 0, {ox + 3, oy + 1}, {ox + 4, oy + 1}, {{0, 0}, {0, -1}}, {{-100, -1}}}},
+        {"confused monster fleeing into a dead end",
+         {"#####",
+          "#pm##",
+          "#####"},
+         [this] {
+             chara* m = monsters[0];
+             m->ability[ab_confusion] = 5;
+             m->move[1][0] = -1;
+             m->move[1][1] = 0;  // last turn's step, toward where the player now stands
+             m->last_move_step = 1;
+             m->goal_x = ox + 1;
+             m->goal_y = oy + 1;
+             return m;
+         },
+         // Nowhere to go that is not toward the player: it stands still, a
+         // wait that is no move, and its last move stays.
+         {{plan_none, plan_wait}, 1, {ox + 1, oy + 1}, {ox + 2, oy + 1}, {{0, 0}, {-1, 0}}, {}}},
         {"collector standing on an item",
          {"RRRR",
           "RRRR",
