@@ -1,5 +1,6 @@
 #include "action/damage_formula.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "data/ability_def.h"
@@ -11,21 +12,33 @@
 
 namespace {
 
-bool in(int kind, std::initializer_list<int> set) {
-    for (int k : set)
-        if (k == kind) return true;
-    return false;
+// The kind groups as bit sets over the kinds 0..20.
+constexpr uint32_t kinds(std::initializer_list<int> set) {
+    uint32_t bits = 0;
+    for (int k : set) bits |= 1u << k;
+    return bits;
 }
+constexpr uint32_t magic_defence_kinds = kinds({0, 1, 2, 5, 8, 9, 15, 16, 19});
+constexpr uint32_t missile_defence_kinds = kinds({7, 10, 11, 12, 13, 14});
+constexpr uint32_t fire_power_kinds = kinds({0, 1, 2, 3, 4});
+constexpr uint32_t spell_rise_kinds = kinds({0, 1, 2, 3, 4, 5, 8, 9, 19, 20});
+constexpr uint32_t magic_barrier_kinds = kinds({0, 1, 2, 3, 4, 5, 8, 9, 15, 16, 19, 20});
+constexpr uint32_t magic_god_kinds = kinds({0, 1, 2, 3, 4, 5, 8, 9, 18, 19, 20});
+constexpr uint32_t fire_sign_kinds = kinds({0, 1, 2, 3, 4, 15, 16});
+constexpr uint32_t undead_sign_kinds = kinds({8, 9});
+constexpr uint32_t known_kinds = kinds({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20});
 
-bool magic_defence(int k) { return in(k, {0, 1, 2, 5, 8, 9, 15, 16, 19}); }
-bool missile_defence(int k) { return in(k, {7, 10, 11, 12, 13, 14}); }
-bool fire_power_kind(int k) { return k >= 0 && k <= 4; }
-bool spell_rise_kind(int k) { return in(k, {0, 1, 2, 3, 4, 5, 8, 9, 19, 20}); }
-bool magic_barrier_kind(int k) { return in(k, {0, 1, 2, 3, 4, 5, 8, 9, 15, 16, 19, 20}); }
-bool magic_god_kind(int k) { return in(k, {0, 1, 2, 3, 4, 5, 8, 9, 18, 19, 20}); }
-bool fire_sign_kind(int k) { return in(k, {0, 1, 2, 3, 4, 15, 16}); }
-bool undead_sign_kind(int k) { return k == 8 || k == 9; }
-bool known_kind(int k) { return k >= 0 && k <= 20 && k != 17; }
+// Only for kinds already known to lie in 0..20.
+bool in(uint32_t group, int kind) { return (group >> kind) & 1u; }
+bool magic_defence(int k) { return in(magic_defence_kinds, k); }
+bool missile_defence(int k) { return in(missile_defence_kinds, k); }
+bool fire_power_kind(int k) { return in(fire_power_kinds, k); }
+bool spell_rise_kind(int k) { return in(spell_rise_kinds, k); }
+bool magic_barrier_kind(int k) { return in(magic_barrier_kinds, k); }
+bool magic_god_kind(int k) { return in(magic_god_kinds, k); }
+bool fire_sign_kind(int k) { return in(fire_sign_kinds, k); }
+bool undead_sign_kind(int k) { return in(undead_sign_kinds, k); }
+bool known_kind(int k) { return k >= 0 && k <= 20 && in(known_kinds, k); }
 
 int one_and_half(int x) { return (3 * x) / 2; }
 // The god factors multiply as doubles and truncate toward zero.

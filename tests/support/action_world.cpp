@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/item_def.h"
 #include "data/monster_def.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/shop_setup.h"
@@ -19,6 +20,39 @@
 #include "screen/log_window.h"
 
 namespace acttest {
+
+std::vector<low_high> pairs(const draw_trace& t) {
+    std::vector<low_high> out;
+    for (const draw& d : t.draws) out.emplace_back(d.low, d.high);
+    return out;
+}
+
+bool draw_reader::next_ok() {
+    EXPECT_LT(at_, t_.draws.size()) << "a draw is missing";
+    return at_ < t_.draws.size();
+}
+
+int draw_reader::step(int low, int high) {
+    if (!next_ok()) return -1;
+    const draw& d = t_.draws[at_++];
+    EXPECT_EQ(d.low, low) << "draw " << at_ - 1;
+    EXPECT_EQ(d.high, high) << "draw " << at_ - 1;
+    return d.result;
+}
+
+void draw_reader::place() {
+    if (!next_ok()) return;
+    EXPECT_EQ(t_.draws[at_++].low, 0) << "draw " << at_ - 1 << " places an object";
+}
+
+void draw_reader::make(int kind) {
+    const int cat = item_kind_valid(kind) ? item_def_table[kind].category : -1;
+    EXPECT_NE(cat, cat_ring) << "rings draw more than a reader follows";
+    if (cat == cat_arrow || cat == cat_staff) step(3, 6);
+    if (cat == cat_coin) step(0, 1000);
+}
+
+void draw_reader::end() { EXPECT_EQ(at_, t_.draws.size()) << "no draw more"; }
 
 namespace {
 
@@ -57,7 +91,7 @@ void ActionWorld::replies_push(const tas_msg* m) { replies.push_back({m->type, m
 void ActionWorld::SetUp() {
     world = this;
     tas_init_lists();
-    plat::mt_seed(1234);
+    seed_rules(1234);
     current_run = run_state{};
     frame_step = 1;
     floor_no = 3;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/draw_trace.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,37 @@ struct dungeon_message {
     const chara* shown;    // the monster of an enemy panel message
 };
 
+
+using low_high = std::pair<int, int>;
+// The draws of a trace as (low, high) pairs, in order.
+std::vector<low_high> pairs(const draw_trace& t);
+
+// Reads a trace draw by draw in the order the rules should have made them,
+// failing the test at the first draw out of place:
+//   draw_reader r(trace);
+//   if (r.step(0, 14) == 0) r.drop(183);   // a roll, then what it makes
+//   r.end();                               // and no draw more
+class draw_reader {
+public:
+    explicit draw_reader(const draw_trace& t) : t_(t) {}
+    // The next draw has these bounds; its result.
+    int step(int low, int high);
+    // A placement near a cell: one draw among the nearest free cells.
+    void place();
+    // What making an item of the kind draws (arrows, coins and staffs; not rings).
+    void make(int kind);
+    // An item made, then placed.
+    void drop(int kind) {
+        make(kind);
+        place();
+    }
+    void end();
+
+private:
+    bool next_ok();
+    const draw_trace& t_;
+    size_t at_ = 0;
+};
 
 // Origin of drawn floors: the text's top-left character is this cell.
 constexpr int origin_x = 20;
