@@ -19,7 +19,8 @@ bool in_range(int v, int lo, int hi) { return v >= lo && v <= hi; }
 // is checked only where the game would read out of bounds, divide by zero,
 // overflow or wait for ever with a value outside it; anything else the
 // rules could come to (gold, the flag bytes, the bag's size) is taken as it
-// stands.
+// stands. Padding is written as 0, and an image with anything else there was
+// not written by the game.
 struct fault {
     const char* what = nullptr;
     void need(bool ok, const char* field) {
@@ -52,10 +53,12 @@ double get_f64(byte_reader& r) {
     return d;
 }
 
-// A flag byte in a 32-bit slot: the first byte counts, the padding is not read.
-void get_slot_u8(byte_reader& r, uint8_t& out) {
+// A flag byte in a 32-bit slot: any value counts; the three bytes after it
+// are padding, written as 0, and anything else there is not our image.
+bool get_slot_u8(byte_reader& r, uint8_t& out) {
     out = r.get_u8();
-    r.skip(3);
+    const uint8_t a = r.get_u8(), b = r.get_u8(), c = r.get_u8();
+    return a == 0 && b == 0 && c == 0;
 }
 
 }  // namespace
@@ -147,7 +150,9 @@ bool chara_decode(byte_reader& r, chara& out, const char** why) {
     uint8_t* flags[] = {&c.attack_pose, &c.sinking, &c.dead, &c.fire_hit, &c.exploded,
                         &c.damaged, &c.woken, &c.fell_asleep, &c.fail_msg_shown};
     for (uint8_t* fl : flags) *fl = r.get_u8();
-    r.skip(3);  // padding
+    bool padded = true;
+    for (int i = 0; i < 3; ++i) padded = r.get_u8() == 0 && padded;
+    f.need(padded, "character padding");
     for (int k = 0; k < ability_slots; ++k) {
         c.ability[k] = r.get_i32();
         f.need(in_range(c.ability[k], -ability_value_limit, ability_value_limit), "character ability value");
@@ -263,7 +268,7 @@ bool player_ext_decode(byte_reader& r, player_ext& out, const char** why) {
     p->best_chain = r.get_i32();
     p->chain = r.get_i32();
     p->chain_colour = r.get_i32();
-    get_slot_u8(r, p->chain_live);
+    f.need(get_slot_u8(r, p->chain_live), "player padding");
     r.get_i32();  // kills: a new list on loading
     p->satiety = r.get_i32();
     p->hunger_frac = get_f64(r);
@@ -278,9 +283,9 @@ bool player_ext_decode(byte_reader& r, player_ext& out, const char** why) {
     p->skill_cursor_row = r.get_i32();
     p->arrow_cursor = r.get_i32();
     for (int k = 0; k < arrow_kind_count; ++k) r.get_i32();  // arrow stacks: rebuilt
-    get_slot_u8(r, p->free_turn);
+    f.need(get_slot_u8(r, p->free_turn), "player padding");
     p->ring_defence = r.get_i32();
-    get_slot_u8(r, p->trap_search);
+    f.need(get_slot_u8(r, p->trap_search), "player padding");
     p->mimic_skill = r.get_i32();
     p->dungeon_state = r.get_i32();
     p->job_floor = r.get_i32();
@@ -346,7 +351,7 @@ bool monster_ext_decode(byte_reader& r, monster_ext& out) {
     }
     monster_ext m{};
     int species = r.get_i32();
-    get_slot_u8(r, m.killed_one);
+    const bool padded = get_slot_u8(r, m.killed_one);
     r.get_i32();  // items: a new list on loading
     m.caught = r.get_i32();
     m.gold_stolen = r.get_u8();
@@ -356,7 +361,7 @@ bool monster_ext_decode(byte_reader& r, monster_ext& out) {
     m.split_gen = r.get_i32();
     m.ai_phase = r.get_i32();
     r.skip(8);
-    const bool good = r.ok() && monster_kind_valid(species) && m.caught >= 0 && m.split_gen >= 0;
+    const bool good = padded && r.ok() && monster_kind_valid(species) && m.caught >= 0 && m.split_gen >= 0;
     if (!good) return false;
     m.def = &monster_def_table[species];
     out = m;

@@ -182,14 +182,14 @@ TEST(CharaImage, DamagedImagesAreRefusedAndLeaveTheRecord) {
     chara c = sample_chara();
     byte_writer w;
     chara_encode(c, w);
-    // Refused where the game would index out of bounds or divide by zero;
-    // the flag bytes and the padding are taken as they stand.
+    // Refused where the game would index out of bounds or divide by zero, and
+    // non-zero padding (not our image); the flag bytes are taken as they stand.
     struct c_ { const char* what; size_t at; int32_t value; bool byte; bool refused; };
     const c_ cases[] = {
         {"kind", 0, 2, false, true},       {"colour", 8, 4, false, true},     {"anim", 12, 401, false, true},
         {"x", 36, 5000, false, true},      {"step", 44, 2, false, true},      {"action", 56, 9, false, true},
         {"dir", 64, 2, false, true},       {"move", 92, -2, false, true},     {"flag", 110, 2, true, false},
-        {"padding", 118, 1, true, false},  {"ability", 500, 1 << 30, false, true}, {"hp", 920, 1000, false, true},
+        {"padding", 118, 1, true, true},  {"ability", 500, 1 << 30, false, true}, {"hp", 920, 1000, false, true},
         {"max_hp", 928, 0, false, true},   {"guard", 956, 5, false, true},    {"strength", 936, -1, false, true},
     };
     for (const c_& t : cases) {
@@ -310,7 +310,7 @@ TEST(PlayerExtImage, DamagedImagesAreRefused) {
     const c cases[] = {
         {"chara type", set_slot(0, 6)},        {"negative gold", set_slot(801, -1), taken},
         {"chain colour", set_slot(808, 4)},    {"chain flag", set_slot(809, 2), taken},
-        {"flag padding", set_slot(809, 0x101), taken}, {"hunger NaN", set_frac(nan)},
+        {"flag padding", set_slot(809, 0x101)}, {"hunger NaN", set_frac(nan)},
         {"hunger infinite", set_frac(-inf)},   {"hunger huge", set_frac(-1e12)},
         {"no bag pages", set_slot(814, 0)},    {"seventeen bag pages", set_slot(814, 17), taken},
         {"skill level", set_slot(818, 7)},     {"negative skill level", set_slot(818, -1)},
