@@ -168,7 +168,7 @@ TEST_F(Game, ThePlayerFallsAndTheGameOverFollows) {
     for (int f = 0; f < 3000 && dungeon_task; ++f) {
         if (task_of_class_runs(&tas_scr_gameover)) {
             if (!game_over_shown) {
-                frame(200);
+                frame(90);
                 shot("fight_game_over");
             }
             game_over_shown = true;
