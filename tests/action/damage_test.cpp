@@ -139,13 +139,12 @@ TEST_F(Damage, AHardHitRaisesTheMaximumOnlyWhenItDrawsSo) {
         log_lines.clear();
         draw_trace t;
         chara_damage(player, m, c.amount, false);
-        draw_reader r(t);
-        if (c.draws) {
-            const bool up = r.step(0, 2) == 0;
-            EXPECT_EQ(m->max_hp, up ? 91 : 90);
-            EXPECT_EQ(log_lines.size(), up ? 1u : 0u);
-        }
-        r.end();
+        const std::vector<acttest::low_high> expected =
+            c.draws ? std::vector<acttest::low_high>{{0, 2}} : std::vector<acttest::low_high>{};
+        EXPECT_EQ(acttest::pairs(t), expected);
+        const bool up = c.draws && t.draws[0].result == 0;
+        EXPECT_EQ(m->max_hp, up ? 91 : 90);
+        EXPECT_EQ(log_lines.size(), up ? 1u : 0u);
     }
 }
 
@@ -444,6 +443,34 @@ TEST_F(Damage, TheYellowLootAbilityDoublesTheChanceAndADollNeverDropsItsOwn) {
         r.step(1, 100);
         r.end();
         EXPECT_EQ(objects(), before);
+    }
+}
+
+// No species of ours drops as often as sixty in a hundred; for this one test
+// the slime's row says so, to show the doubled chance making a drop certain.
+TEST_F(Damage, ADoubledChanceOfSixtyIsACertainDrop) {
+    struct row_change {
+        int saved = monster_def_table[1].drop_pct;
+        row_change() { monster_def_table[1].drop_pct = 60; }
+        ~row_change() { monster_def_table[1].drop_pct = saved; }
+    } change;
+    pe->timed_status[ab_loot_yellow] = 1;
+    chara_recompute(player);
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        chara* m = fresh(1);
+        m->colour = colour_yellow;
+        seed_rules(seed);
+        draw_trace t;
+        chara_damage(player, m, 999, false);
+        draw_reader r(t);
+        if (r.step(0, 14) == 0) r.drop(183);
+        r.step(0, 39);
+        r.step(0, 29);
+        EXPECT_LE(r.step(1, 100), 120);
+        r.step(0, lottery_len - 1);
+        r.drop(5);
+        r.end();
     }
 }
 

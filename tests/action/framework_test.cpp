@@ -477,6 +477,45 @@ TEST_F(Framework, WrapperEffectsAnswerWhenTheirAreaTaskIsDone) {
     }
 }
 
+// A parent that never kills what answers it: every effect and area task
+// still answers once only (the wait alone goes on until it is killed).
+TEST_F(Framework, AnEffectThatHasAnsweredAndLivesOnDoesNotAnswerAgain) {
+    for (const tas_class* cls : {&tas_exe_eff_bigfire, &tas_exe_eff_arearecovery, &tas_exe_eff_meet_arearecovery,
+                                 &tas_exe_eff_bomb, &tas_exe_eff_dropeatitem, &tas_exe_eff_gatheritem}) {
+        SCOPED_TRACE(cls->name);
+        stubborn_replies = 0;
+        tas_task* p = tas_create(nullptr, &stubborn_parent, tas_state_exempt, nullptr, 0);
+        add_item(183, player->x, player->y);  // something to eat
+        eff_start(p, cls, player, player, nullptr, msg_effect_done, 0, 0);
+        frame(30);
+        EXPECT_EQ(stubborn_replies, 1);
+        tas_kill(p);
+        frame(1);
+    }
+    // The area tasks on their own, too.
+    for (int which = 0; which < 2; ++which) {
+        stubborn_replies = 0;
+        tas_task* p = tas_create(nullptr, &stubborn_parent, tas_state_exempt, nullptr, 0);
+        if (which == 0) {
+            bigfire_blob b{};
+            b.x = player->x;
+            b.y = player->y;
+            b.centre = b.other = &probe;
+            tas_create(p, &tas_exe_bigfire, tas_state_active, &b, sizeof b);
+        } else {
+            areamagic_blob b{};
+            b.x = player->x;
+            b.y = player->y;
+            b.effect = &probe;
+            tas_create(p, &tas_exe_areamagic, tas_state_active, &b, sizeof b);
+        }
+        frame(30);
+        EXPECT_EQ(stubborn_replies, 1) << which;
+        tas_kill(p);
+        frame(1);
+    }
+}
+
 TEST_F(Framework, AnObjectBombBlowsUpWhereTheObjectLayAndTheObjectIsGone) {
     floor_object* o = add_item(5, monsters[0]->x, monsters[0]->y);
     const int count = list_count(floor_object_list);
