@@ -52,7 +52,6 @@ YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
 YP_STANDIN_CLASS(tas_ctr_middle_saveend, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_arrowselect, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemselectexe, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_look, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_skillselect, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_systemsetting, kind_controller, refuse_create);
 

@@ -30,7 +30,6 @@ extern const tas_class tas_ctr_shop_pay;
 extern const tas_class tas_ctr_middle_saveend;
 extern const tas_class tas_ctr_arrowselect;
 extern const tas_class tas_ctr_itemselectexe;
-extern const tas_class tas_ctr_look;
 extern const tas_class tas_ctr_skillselect;
 extern const tas_class tas_ctr_systemsetting;  // also opened from the title
 

@@ -236,9 +236,13 @@ void keymap_decode(const uint8_t* data, size_t size) {
     }
 }
 
-int32_t play_time_now() {
+int64_t play_time_total_ms() {
     uint32_t elapsed = plat::ticks_ms() - current_run.start_time;  // unsigned: survives the tick wrap
-    int64_t total = static_cast<int64_t>(play_time) + static_cast<int64_t>(elapsed);
+    return static_cast<int64_t>(play_time) + static_cast<int64_t>(elapsed);
+}
+
+int32_t play_time_now() {
+    const int64_t total = play_time_total_ms();
     if (total > INT32_MAX) return INT32_MAX;
     if (total < 0) return 0;
     return static_cast<int32_t>(total);

@@ -125,6 +125,8 @@ std::vector<uint8_t> system_dat_encode(int32_t play_time_to_store);
 void keymap_decode(const uint8_t* data, size_t size);
 // Stored play time plus the milliseconds since start_time, saturating.
 int32_t play_time_now();
+// The same without saturating (what the menu shows).
+int64_t play_time_total_ms();
 
 bool system_dat_load_file(const char* path);  // false when missing or short
 bool system_dat_write_file(const char* path);

@@ -16,6 +16,7 @@
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "screen/markup.h"
+#include "screen/window_text.h"
 
 const char* const verb_labels[18] = {"拾う", "飲む", "食べる", "撃つ", "装備", "使う", "外す", "振る", "読む",
                                      "置く", "投げる", "名前", "詳細", "踏む", "罠解除", "移動", "転職", "捨てる"};
@@ -102,11 +103,16 @@ void menu_info_text(char* out, int size) {
     s += digit_fullwidth(f / 10 % 10);
     s += digit_fullwidth(f % 10);
     s += "階?";
-    const int seconds = play_time_now() / 1000;
+    // Counted in 64 bits; past 999 hours the clock stops at 999:59:59, so
+    // the line keeps its width.
+    int64_t seconds = play_time_total_ms() / 1000;
+    if (seconds < 0) seconds = 0;
+    if (seconds > 999 * 3600 + 3599) seconds = 999 * 3600 + 3599;
     char time[96];
-    std::snprintf(time, sizeof time, "プレイ時間　%3d：%02d：%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(time, sizeof time, "プレイ時間　%3d：%02d：%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     s += time;
-    std::snprintf(out, size, "%s", s.c_str());
+    window_text_store(out, static_cast<size_t>(size), s.c_str());
 }
 
 void action_window_text(const ui_menu_record* r, char* out, int size) {
@@ -116,7 +122,7 @@ void action_window_text(const ui_menu_record* r, char* out, int size) {
         if (v >= 0 && v < 18) s += verb_labels[v];
         s += "?";
     }
-    std::snprintf(out, size, "%s", s.c_str());
+    window_text_store(out, static_cast<size_t>(size), s.c_str());
 }
 
 const tas_class tas_scr_menuput = {kind_window, nullptr, menu_update, nullptr, nullptr, "tas_scr_menuput"};

@@ -31,6 +31,8 @@ struct ui_menu_record {
     floor_object* page_items[8];
     uint8_t from_bag;
     uint8_t pricing;
+    char recipe_texts[15][2048];  // the recipe lines of the item details
+    char names[8][256];           // the plain names of the item-name list's rows
 };
 
 // The dungeon menu's record: the cursor 0..8 over the 3 x 3 grid.

@@ -5,9 +5,10 @@
 
 #include "data/task_registry.h"
 #include "dungeon/commands/feet.h"
+#include "dungeon/commands/look.h"
 #include "dungeon/standins.h"
-#include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
+#include "dungeon/world/chara.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"

@@ -35,17 +35,17 @@ const player_type_row player_type_table[player_type_count] = {
     {"イーサ", 120, 180, 80, 110, 130, {2, 1, 2, 0, 1, 1, 0}, {68, 57, 76, 103, ab_none}, 0, 0},
 };
 
-namespace {
-
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// The skills the player learns by element, six levels each (fire, wind, water,
-// earth, light, dark, void), and the element's cost ability.
-constexpr int element_skills[element_count][6] = {
+const int element_skill_table[element_count][element_skill_levels] = {
     {2, 3, 7, 8, 9, 4},      {79, 42, 13, 12, 28, 18}, {19, 22, 23, 20, 75, 78},
     {33, 1, 14, 15, 29, 35}, {30, 31, 34, 17, 76, 21}, {37, 36, 39, 38, 77, 58},
     {32, 70, 90, 88, 71, 91},
 };
+
+namespace {
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The element's cost ability.
 constexpr int element_cost_ability[element_count] = {67, 69, 68, 70, 71, 72, 73};
 
 int skill_base_cost(int skill) {
@@ -55,7 +55,7 @@ int skill_base_cost(int skill) {
 
 int skill_element(int skill) {
     for (int e = 0; e < element_count; ++e) {
-        for (int s : element_skills[e]) {
+        for (int s : element_skill_table[e]) {
             if (s == skill) return e;
         }
     }

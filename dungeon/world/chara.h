@@ -68,6 +68,10 @@ enum dungeon_state_value {
 // Element order of skill_level and of the element skill table.
 enum element_id { elem_fire = 0, elem_wind, elem_water, elem_earth, elem_light, elem_dark, elem_void };
 constexpr int element_count = 7;
+// The skills the player learns by element (rows in element order), one a
+// skill level: a level of n makes the first n of its row usable.
+constexpr int element_skill_levels = 6;
+extern const int element_skill_table[element_count][element_skill_levels];
 constexpr int arrow_kind_count = 6;
 constexpr int limit_flag_count = 9;  // 草 肉 パ 矢 マ 巻 杖 指 ス
 
