@@ -9,7 +9,7 @@ void (*rnd_observer)(const rnd_draw& d) = nullptr;
 namespace {
 
 int draw(int low, int high) {
-    uint64_t u = plat::mt_next();
+    uint64_t u = plat::mt::next();
     // An empty range still draws once, so the sequence stays in step.
     if (high < low) return low;
     // Spans up to 2^32 fit: u < 2^32, so u * span < 2^64.
@@ -25,13 +25,6 @@ bool beats(int a, int b, double x, int roll) {
 }
 
 }  // namespace
-
-int rnd(int low, int high) {
-    int v = draw(low, high);
-    if (rnd_observer) [[unlikely]]
-        rnd_observer({low, high, v, false, 0});
-    return v;
-}
 
 namespace {
 // The C runtime's generator as the looks expect it: 0 to 32767.

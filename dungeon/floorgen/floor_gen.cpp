@@ -1,10 +1,13 @@
 #include "dungeon/floorgen/floor_gen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "dungeon/floorgen/premade_maps.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "engine/random.h"
+#include "platform/mt19937.h"
 
 int floor_last_layout = -1;
 
@@ -503,7 +506,9 @@ void floor_add_water_channels(int n, room_link links[room_count]) {
     }
 }
 
-bool rooms_check_connected(room_link links[room_count]) {
+// The check as it reads, one rnd at a time: what a watched run (the draw
+// tests' observer) goes through, and what the quick walk below must match.
+bool rooms_check_connected_plain(room_link links[room_count]) {
     int unreached = 0;
     for (int i = 0; i < room_count; ++i) {
         bool used = room_table[i].kind != room_unused;
@@ -571,6 +576,175 @@ bool rooms_check_connected(room_link links[room_count]) {
         }
         if (t.state == 0 && --unreached == 0) return true;
     }
+    return false;
+}
+
+namespace {
+
+// rnd(0, 11) until one names a room of `mask` (a bit per room): the room,
+// or -1 after draw_loop_bound draws, exactly the draws the plain loop
+// makes. Eight draws are tested at a time without a branch, straight from
+// the generator's block of tempered outputs (no observer is watching).
+int pick_room(uint32_t mask) {
+    int drawn = 0;
+    while (drawn < draw_loop_bound) {
+        if (plat::mt::next_index >= plat::mt::block) plat::mt::refill();
+        const uint32_t* o = plat::mt::out + plat::mt::next_index;
+        const int avail = std::min(plat::mt::block - plat::mt::next_index, draw_loop_bound - drawn);
+        int i = 0;
+        for (; i + 8 <= avail; i += 8) {
+            uint32_t hits = 0;
+            for (int j = 0; j < 8; ++j) hits |= ((mask >> ((uint64_t(o[i + j]) * 12u) >> 32)) & 1u) << j;
+            if (hits) {
+                const int j = __builtin_ctz(hits);
+                plat::mt::next_index += i + j + 1;
+                return int((uint64_t(o[i + j]) * 12u) >> 32);
+            }
+        }
+        for (; i < avail; ++i) {
+            const int k = int((uint64_t(o[i]) * 12u) >> 32);
+            if ((mask >> k) & 1u) {
+                plat::mt::next_index += i + 1;
+                return k;
+            }
+        }
+        plat::mt::next_index += avail;
+        drawn += avail;
+    }
+    return -1;
+}
+
+// Which half of cut room `to` a link followed in direction dir enters: 0
+// left or upper, 1 right or lower.
+int entry_half(const room_link& t, bool along, int dir) {
+    switch (dir) {
+        case 0: return along ? (t.channel_pos < t.door_bottom_x ? 1 : 0) : 1;  // entered from below
+        case 1: return along ? (t.channel_pos < t.door_top_x ? 1 : 0) : 0;     // from above
+        case 2: return along ? 1 : (t.channel_pos < t.door_right_y ? 1 : 0);    // from the right
+        default: return along ? 0 : (t.channel_pos < t.door_left_y ? 1 : 0);    // from the left
+    }
+}
+
+}  // namespace
+
+bool rooms_check_connected(room_link links[room_count]) {
+    if (rnd_observer) return rooms_check_connected_plain(links);
+    // The same walk, made cheap: the rooms reached as a bit mask, and for
+    // every room and side whether following it would reach anything new.
+    // Between two such steps nothing changes, so the draws in between (all
+    // but a few of the millions a heavy grid floor makes here) are read
+    // straight from the generator's block: the next room to go from is the
+    // first set bit of a mask of the outputs naming a reached room, the side
+    // the output after it, in the same order and number as the plain loop
+    // draws them.
+    int unreached = 0;
+    uint32_t startable = 0;
+    for (int i = 0; i < room_count; ++i) {
+        bool used = room_table[i].kind != room_unused;
+        links[i].state = used ? 1 : 2;
+        links[i].half_reached[0] = links[i].half_reached[1] = 1;
+        unreached += used;
+        if (used && !is_cut(room_table[i].kind)) startable |= 1u << i;
+    }
+    const int start = pick_room(startable);
+    if (start < 0) {
+        ++floor_bound_hits;
+        return false;
+    }
+    links[start].state = 0;
+    uint32_t reached = 1u << start;
+    if (--unreached == 0) return true;
+
+    uint8_t opens[room_count * 4];  // following side d of room f reaches something new
+    auto find_openings = [&] {
+        for (int f = 0; f < room_count; ++f)
+            for (int d = 0; d < 4; ++d) {
+                const int to = link_in(links[f], d);
+                bool open = to != -1 && links[to].state == 1;
+                if (open && is_cut(room_table[to].kind))
+                    open = links[to].half_reached[entry_half(links[to], room_table[to].kind == room_cut_along, d)] != 0;
+                opens[f * 4 + d] = open;
+            }
+    };
+    find_openings();
+    // Which outputs of the generator's block, read as rnd(0, 11), name a
+    // reached room: a bit per output, worked out 64 outputs at a time when
+    // the walk gets there, and again when a room is reached.
+    constexpr int words = (plat::mt::block + 63) / 64;
+    uint8_t is_reached[16] = {};
+    int chunk = -1;  // the 64 outputs `bits` stands for
+    uint64_t bits = 0;
+    auto hits_in = [&](int c) {
+        const uint32_t* o = plat::mt::out + 64 * c;
+        const int n = std::min(64, plat::mt::block - 64 * c);
+        uint64_t b = 0;
+        for (int j = 0; j < n; ++j) b |= uint64_t(is_reached[(uint64_t(o[j]) * 12u) >> 32]) << j;
+        chunk = c;
+        bits = b;
+        return b;
+    };
+    auto mark_hits = [&] {
+        for (int r = 0; r < room_count; ++r) is_reached[r] = uint8_t((reached >> r) & 1u);
+        chunk = -1;
+    };
+    auto next_block = [&] {
+        plat::mt::refill();
+        chunk = -1;
+    };
+    mark_hits();
+    if (plat::mt::next_index >= plat::mt::block) next_block();
+    int misses = 0;  // draws of the room to go from that named none yet
+    int at = plat::mt::next_index;  // the generator's next output, kept here while walking
+    const uint32_t* const out = plat::mt::out;
+    for (int step = 0; step < 1001;) {
+        // The room to go from: the first output from here that names a
+        // reached room, or the end of the block.
+        int w = at >> 6;
+        uint64_t m = (w == chunk ? bits : hits_in(w)) & (~uint64_t(0) << (at & 63));
+        while (!m && ++w < words) m = hits_in(w);
+        const int p = m ? std::min(64 * w + __builtin_ctzll(m), plat::mt::block) : plat::mt::block;
+        if (misses + (p - at) >= draw_loop_bound) {
+            plat::mt::next_index = at + (draw_loop_bound - misses);
+            ++floor_bound_hits;
+            return false;
+        }
+        if (p == plat::mt::block) {
+            misses += p - at;
+            next_block();
+            at = 0;
+            continue;
+        }
+        misses = 0;
+        const int from = int((uint64_t(out[p]) * 12u) >> 32);
+        at = p + 1;
+        if (at >= plat::mt::block) {
+            next_block();
+            at = 0;
+        }
+        const int dir = int(out[at++] >> 30);  // rnd(0, 3), room_pick_side
+        ++step;
+        if (!opens[from * 4 + dir]) [[likely]]
+            continue;
+        const int to = link_in(links[from], dir);
+        room_link& t = links[to];
+        const int kind = room_table[to].kind;
+        if (!is_cut(kind)) {
+            t.state = 0;
+        } else {
+            t.half_reached[entry_half(t, kind == room_cut_along, dir)] = 0;
+            if (t.half_reached[0] == 0 && t.half_reached[1] == 0) t.state = 0;
+        }
+        if (t.state == 0) {
+            reached |= 1u << to;
+            if (--unreached == 0) {
+                plat::mt::next_index = at;
+                return true;
+            }
+            mark_hits();
+        }
+        find_openings();
+    }
+    plat::mt::next_index = at;
     return false;
 }
 

@@ -67,6 +67,7 @@ void rooms_connect_spanning(room_link links[room_count]);
 void rooms_connect_extra(int n, int terrain, room_link links[room_count]);
 void floor_add_water_channels(int n, room_link links[room_count]);
 bool rooms_check_connected(room_link links[room_count]);
+bool rooms_check_connected_plain(room_link links[room_count]);  // the same, one rnd at a time
 void floor_add_ponds(int n, room_link links[room_count]);
 bool floor_dig_door(int x, int y);
 void floor_pick_shop_room(int dungeon, room_link links[room_count]);
