@@ -15,6 +15,7 @@
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
 #include "screen/log_window.h"
+#include "screen/markup.h"
 #include "screen/menu_window.h"
 
 void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag) {
@@ -46,7 +47,20 @@ std::string item_help_text(const floor_object* o) {
     const item_instance* it = object_item(o);
     if (!it || !it->def) return "";
     if (!it->def->kind_known) return "識別されていない。";
-    return it->def->description ? it->def->description : "";
+    std::string s = it->def->description ? it->def->description : "";
+    if (it->def->category != cat_ring || !it->identified) return s;
+    // The ring's abilities always start on the help line's third row.
+    int rows = 0;
+    markup_measure(0, 0, 19, 1000, s.c_str(), &rows, nullptr);
+    s += rows > 1 ? "?" : "? ?";
+    const int slots = it->slot_count < 0 ? 0 : (it->slot_count > item_slot_max ? item_slot_max : it->slot_count);
+    for (int k = 0; k < slots; ++k) {
+        const ability_def& a = ability_row(it->slots[k]);
+        s += a.max_stack == 0 ? "$4" : (a.max_stack == 1 ? "$6" : "$5");
+        s += a.tag;
+        s += " ";
+    }
+    return s;
 }
 
 void cmd_move_on(tas_task* ctl, floor_object*, ptr_list*) {
@@ -116,6 +130,9 @@ void select_message(tas_msg* m) {
 
 void under_create(tas_task* t) {
     floor_object* o = player ? floor_object_at(player->x, player->y) : nullptr;
+    // A trap the player knows nothing of is not shown here either (as the
+    // look screen does not show it).
+    if (o && o->kind == obj_trap && !o->known && player->ability[ab_sense_traps] == 0) o = nullptr;
     ui_menu_record* r = tas_rec<ui_menu_record>(t);
     if (!o) {
         log_add("足元には何もない。");

@@ -10,6 +10,8 @@
 
 #include "data/ability_def.h"
 #include "data/item_def.h"
+#include "data/trap_def.h"
+#include "screen/markup.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/commands/feet.h"
 #include "dungeon/world/floor_object.h"
@@ -230,6 +232,81 @@ TEST_F(Feet, VerbsOfferedFollowWhereTheObjectLiesAndWhatIsKnown) {
     }
     item_def_table[item_pretty_ring].kind_known = 0;
     floor_object_free(ring);
+}
+
+TEST_F(Feet, HelpTextOfAnObject) {
+    start_run(7, 0);
+    ASSERT_TRUE(run_until_input());
+    floor_object* trap = trap_object_new(3);
+    EXPECT_EQ(item_help_text(trap), trap_def_table[3].description);
+    floor_object_free(trap);
+
+    // A ring: unknown, known, and identified with its abilities from the
+    // help line's third row on, whether its description takes one row or two.
+    floor_object* ring = item_object_new(item_pretty_ring);
+    item_instance* it = object_item(ring);
+    item_def& d = item_def_table[item_pretty_ring];
+    const char* const description = d.description;
+    d.kind_known = 0;
+    EXPECT_EQ(item_help_text(ring), "識別されていない。");
+    d.kind_known = 1;
+    it->identified = 0;
+    EXPECT_EQ(item_help_text(ring), description) << "an unidentified ring keeps its abilities to itself";
+    it->identified = 1;
+    it->slot_count = 3;
+    it->slots[0] = ab_critical, it->slots[1] = ab_strength_up, it->slots[2] = ab_none;
+    auto badge = [](int a) {
+        const ability_def& r = ability_row(a);
+        return std::string(r.max_stack == 0 ? "$4" : (r.max_stack == 1 ? "$6" : "$5")) + r.tag + " ";
+    };
+    const std::string slots = badge(ab_critical) + badge(ab_strength_up) + badge(ab_none);
+    struct c {
+        const char* text;
+        const char* gap;
+    } cases[] = {{"一行の説明。", "? ?"}, {"二行にわたる説明の?二行目。", "?"},
+                 {"折り返して二行になるほど長い長い長い指輪の説明。", "?"}};
+    for (const c& k : cases) {
+        d.description = k.text;
+        EXPECT_EQ(item_help_text(ring), std::string(k.text) + k.gap + slots) << k.text;
+        // Drawn on the help line, the abilities begin on its third row.
+        const std::string t = item_help_text(ring);
+        const char* third = markup_measure(0, 11, 19, 13, t.c_str(), nullptr, nullptr);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(std::string(third), slots.substr(0, std::string(third).size()));
+        EXPECT_EQ(std::string(third).find("$"), 0u) << k.text;
+    }
+    d.description = description;
+    d.kind_known = 0;
+    floor_object_free(ring);
+}
+
+TEST_F(Menu, UnderfootAHiddenTrapIsNotShown) {
+    start_run(7, 0);
+    ASSERT_TRUE(run_until_input());
+    player->ability[ab_sense_traps] = 0;
+    floor_object* trap = put_under_player(trap_object_new(0));
+    for (int known : {0, 1}) {
+        SCOPED_TRACE(known);
+        trap->known = known;
+        log_clear();
+        press('A');
+        press(vk_up);
+        press('C');
+        tas_task* under = menu() ? tas_find_child(menu(), &tas_ctr_under) : nullptr;
+        if (!known) {
+            EXPECT_EQ(under, nullptr);
+            const log_window* w = log_window_record(log_window_task);
+            EXPECT_NE((w->shown + w->pending).find("足元には何もない。"), std::string::npos);
+        } else {
+            ASSERT_NE(under, nullptr);
+            tas_task* sel = tas_find_child(under, &tas_ctr_actionselect);
+            ASSERT_NE(sel, nullptr);
+            EXPECT_EQ(action_select_menu(sel)->count, 2);
+            press('X');
+        }
+        EXPECT_TRUE(run_until_input());
+        EXPECT_EQ(menu(), nullptr);
+    }
 }
 
 // ---- what lies underfoot after a step ----
