@@ -46,7 +46,6 @@ void refuse_create(tas_task* t) {
     YP_REGISTER_CLASS(cls)
 
 YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
-YP_STANDIN_CLASS(tas_ctr_yesnoselect, kind_controller, reply_at_create<msg_ui_no>);
 YP_STANDIN_CLASS(tas_ctr_itemselect, kind_controller, reply_at_create<msg_item_cancel>);
 YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
 YP_STANDIN_CLASS(tas_ctr_middle_saveend, kind_controller, refuse_create);

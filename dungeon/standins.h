@@ -19,7 +19,6 @@ struct chara;
 extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_replay_menu_closed at once
 
 // ---- dialogs and list screens ----
-extern const tas_class tas_ctr_yesnoselect;  // answers msg_ui_no at once
 extern const tas_class tas_ctr_itemselect;   // answers msg_item_cancel at once
 // The talk with a keeper (blob: the speaker's title) with nothing owed and
 // nothing offered: the farewell line, and the talk uses the turn.

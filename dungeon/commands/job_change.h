@@ -8,6 +8,17 @@
 
 struct ui_menu_record;
 
+// Kind 1, under the caller of 転職; blob: the altar (floor_object*). Its
+// record holds a ui_menu_record (page: the job group 0..7, cursor: the row).
+// Replies msg_closed_no_turn: a job change takes no turn. On a change the
+// altar leaves the floor and is freed.
+extern const tas_class tas_ctr_jobchange;
+// Kind 1, the question over the job's data: blob the job id (int). Replies
+// msg_ui_yes or msg_ui_no (naming itself) to its parent, which kills it.
+extern const tas_class tas_ctr_jobdata_put;
+// The list's record of a tas_ctr_jobchange task.
+ui_menu_record* job_change_menu(tas_task* t);
+
 // The job under the cursor: the group's jobs in page order, leaving out the
 // empty places and the jobs already taken; job_none when the cursor is past
 // them (or the page outside the groups).
