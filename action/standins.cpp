@@ -69,32 +69,16 @@ YP_STANDIN_ACTION(tas_exe_act_statusarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_thunder);
 
 // ---- effects ----
-YP_STANDIN_EFFECT(tas_exe_eff_all_barrier);
-YP_STANDIN_EFFECT(tas_exe_eff_all_rize);
-YP_STANDIN_EFFECT(tas_exe_eff_atack_burst);
-YP_STANDIN_EFFECT(tas_exe_eff_berserk);
 YP_STANDIN_EFFECT(tas_exe_eff_bigfire_center);
 YP_STANDIN_EFFECT(tas_exe_eff_bigfire_other);
 YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_boss);
-YP_STANDIN_EFFECT(tas_exe_eff_boukyaku);
 YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
-YP_STANDIN_EFFECT(tas_exe_eff_bunretu);
-YP_STANDIN_EFFECT(tas_exe_eff_bunretu_difcolor);
 YP_STANDIN_EFFECT(tas_exe_eff_bunsin);
-YP_STANDIN_EFFECT(tas_exe_eff_c_color);
-YP_STANDIN_EFFECT(tas_exe_eff_callfriend);
-YP_STANDIN_EFFECT(tas_exe_eff_chain);
-YP_STANDIN_EFFECT(tas_exe_eff_charm);
-YP_STANDIN_EFFECT(tas_exe_eff_concentrate);
-YP_STANDIN_EFFECT(tas_exe_eff_confuse);
 YP_STANDIN_EFFECT(tas_exe_eff_darkfire);
-YP_STANDIN_EFFECT(tas_exe_eff_dex_down);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_sc);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_sk);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_st);
-YP_STANDIN_EFFECT(tas_exe_eff_double_down_skill);
-YP_STANDIN_EFFECT(tas_exe_eff_dualmove);
 YP_STANDIN_EFFECT(tas_exe_eff_eatitem);
 YP_STANDIN_EFFECT(tas_exe_eff_egg_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
@@ -108,65 +92,23 @@ YP_STANDIN_EFFECT(tas_exe_eff_fire2);
 YP_STANDIN_EFFECT(tas_exe_eff_fire3);
 YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
-YP_STANDIN_EFFECT(tas_exe_eff_hansya);
 YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
-YP_STANDIN_EFFECT(tas_exe_eff_hp_down);
 YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcollect);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
 YP_STANDIN_EFFECT(tas_exe_eff_kabehakai);
 YP_STANDIN_EFFECT(tas_exe_eff_kaidanwarp);
-YP_STANDIN_EFFECT(tas_exe_eff_kanasibari);
-YP_STANDIN_EFFECT(tas_exe_eff_kyojyaku);
 YP_STANDIN_EFFECT(tas_exe_eff_kyomupower);
-YP_STANDIN_EFFECT(tas_exe_eff_level_dw1);
-YP_STANDIN_EFFECT(tas_exe_eff_level_dw2);
-YP_STANDIN_EFFECT(tas_exe_eff_level_up1);
-YP_STANDIN_EFFECT(tas_exe_eff_level_up2);
-YP_STANDIN_EFFECT(tas_exe_eff_lightbarrier);
-YP_STANDIN_EFFECT(tas_exe_eff_magdef);
-YP_STANDIN_EFFECT(tas_exe_eff_magic_burst);
-YP_STANDIN_EFFECT(tas_exe_eff_magic_down);
-YP_STANDIN_EFFECT(tas_exe_eff_magic_down_skill);
-YP_STANDIN_EFFECT(tas_exe_eff_magic_rize);
-YP_STANDIN_EFFECT(tas_exe_eff_magiccounter);
-YP_STANDIN_EFFECT(tas_exe_eff_maika_recovery);
-YP_STANDIN_EFFECT(tas_exe_eff_medical_s);
-YP_STANDIN_EFFECT(tas_exe_eff_meet_recovery);
-YP_STANDIN_EFFECT(tas_exe_eff_megusuri);
-YP_STANDIN_EFFECT(tas_exe_eff_meisou);
 YP_STANDIN_EFFECT(tas_exe_eff_monster_sc);
 YP_STANDIN_EFFECT(tas_exe_eff_monstercollect);
 YP_STANDIN_EFFECT(tas_exe_eff_monsterhouse_sc);
-YP_STANDIN_EFFECT(tas_exe_eff_mp_down);
-YP_STANDIN_EFFECT(tas_exe_eff_mpbarrier);
-YP_STANDIN_EFFECT(tas_exe_eff_muteki);
 YP_STANDIN_EFFECT(tas_exe_eff_no);
-YP_STANDIN_EFFECT(tas_exe_eff_noriuturi);
-YP_STANDIN_EFFECT(tas_exe_eff_nouryokufuuinn);
 YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
 YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
-YP_STANDIN_EFFECT(tas_exe_eff_poison);
-YP_STANDIN_EFFECT(tas_exe_eff_powdef);
-YP_STANDIN_EFFECT(tas_exe_eff_power_down);
-YP_STANDIN_EFFECT(tas_exe_eff_power_down_skill);
-YP_STANDIN_EFFECT(tas_exe_eff_power_rize);
-YP_STANDIN_EFFECT(tas_exe_eff_power_stock);
-YP_STANDIN_EFFECT(tas_exe_eff_recovery1);
-YP_STANDIN_EFFECT(tas_exe_eff_recovery2);
-YP_STANDIN_EFFECT(tas_exe_eff_recovery3);
-YP_STANDIN_EFFECT(tas_exe_eff_rize_me);
 YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
-YP_STANDIN_EFFECT(tas_exe_eff_sleep);
-YP_STANDIN_EFFECT(tas_exe_eff_stan);
 YP_STANDIN_EFFECT(tas_exe_eff_star_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_starlight);
-YP_STANDIN_EFFECT(tas_exe_eff_status_recovery);
-YP_STANDIN_EFFECT(tas_exe_eff_superrost_recovery);
 YP_STANDIN_EFFECT(tas_exe_eff_thunder);
-YP_STANDIN_EFFECT(tas_exe_eff_timerbombset);
-YP_STANDIN_EFFECT(tas_exe_eff_tokugifuuinn);
-YP_STANDIN_EFFECT(tas_exe_eff_toumei);
 YP_STANDIN_EFFECT(tas_exe_eff_tousi);
 YP_STANDIN_EFFECT(tas_exe_eff_tukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_uniqcome_sc);
@@ -177,7 +119,6 @@ YP_STANDIN_EFFECT(task_exe_eff_composition_sc_object);
 YP_STANDIN_EFFECT(task_exe_eff_curse_def_object);
 YP_STANDIN_EFFECT(task_exe_eff_curse_object);
 YP_STANDIN_EFFECT(task_exe_eff_hakai_object);
-YP_STANDIN_EFFECT(task_exe_eff_henge);
 YP_STANDIN_EFFECT(task_exe_eff_kaijyu_object);
 YP_STANDIN_EFFECT(task_exe_eff_kyouka_object);
 YP_STANDIN_EFFECT(task_exe_eff_mekki_object);
@@ -218,32 +159,16 @@ const tas_class* const standin_classes[] = {
     &tas_exe_act_spell,
     &tas_exe_act_statusarrow_enemy,
     &tas_exe_act_thunder,
-    &tas_exe_eff_all_barrier,
-    &tas_exe_eff_all_rize,
-    &tas_exe_eff_atack_burst,
-    &tas_exe_eff_berserk,
     &tas_exe_eff_bigfire_center,
     &tas_exe_eff_bigfire_other,
     &tas_exe_eff_bomb_one_throw,
     &tas_exe_eff_boss,
-    &tas_exe_eff_boukyaku,
     &tas_exe_eff_breakwall,
-    &tas_exe_eff_bunretu,
-    &tas_exe_eff_bunretu_difcolor,
     &tas_exe_eff_bunsin,
-    &tas_exe_eff_c_color,
-    &tas_exe_eff_callfriend,
-    &tas_exe_eff_chain,
-    &tas_exe_eff_charm,
-    &tas_exe_eff_concentrate,
-    &tas_exe_eff_confuse,
     &tas_exe_eff_darkfire,
-    &tas_exe_eff_dex_down,
     &tas_exe_eff_doll_sc,
     &tas_exe_eff_doll_sk,
     &tas_exe_eff_doll_st,
-    &tas_exe_eff_double_down_skill,
-    &tas_exe_eff_dualmove,
     &tas_exe_eff_eatitem,
     &tas_exe_eff_egg_throw,
     &tas_exe_eff_enemy_curese_object,
@@ -257,65 +182,23 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_fire3,
     &tas_exe_eff_fukitobasi,
     &tas_exe_eff_fusyoku,
-    &tas_exe_eff_hansya,
     &tas_exe_eff_hikiyose,
-    &tas_exe_eff_hp_down,
     &tas_exe_eff_itembreak,
     &tas_exe_eff_itemcollect,
     &tas_exe_eff_itemcomposition,
     &tas_exe_eff_kabehakai,
     &tas_exe_eff_kaidanwarp,
-    &tas_exe_eff_kanasibari,
-    &tas_exe_eff_kyojyaku,
     &tas_exe_eff_kyomupower,
-    &tas_exe_eff_level_dw1,
-    &tas_exe_eff_level_dw2,
-    &tas_exe_eff_level_up1,
-    &tas_exe_eff_level_up2,
-    &tas_exe_eff_lightbarrier,
-    &tas_exe_eff_magdef,
-    &tas_exe_eff_magic_burst,
-    &tas_exe_eff_magic_down,
-    &tas_exe_eff_magic_down_skill,
-    &tas_exe_eff_magic_rize,
-    &tas_exe_eff_magiccounter,
-    &tas_exe_eff_maika_recovery,
-    &tas_exe_eff_medical_s,
-    &tas_exe_eff_meet_recovery,
-    &tas_exe_eff_megusuri,
-    &tas_exe_eff_meisou,
     &tas_exe_eff_monster_sc,
     &tas_exe_eff_monstercollect,
     &tas_exe_eff_monsterhouse_sc,
-    &tas_exe_eff_mp_down,
-    &tas_exe_eff_mpbarrier,
-    &tas_exe_eff_muteki,
     &tas_exe_eff_no,
-    &tas_exe_eff_noriuturi,
-    &tas_exe_eff_nouryokufuuinn,
     &tas_exe_eff_otosiana,
     &tas_exe_eff_pickgold,
-    &tas_exe_eff_poison,
-    &tas_exe_eff_powdef,
-    &tas_exe_eff_power_down,
-    &tas_exe_eff_power_down_skill,
-    &tas_exe_eff_power_rize,
-    &tas_exe_eff_power_stock,
-    &tas_exe_eff_recovery1,
-    &tas_exe_eff_recovery2,
-    &tas_exe_eff_recovery3,
-    &tas_exe_eff_rize_me,
     &tas_exe_eff_senpuku,
-    &tas_exe_eff_sleep,
-    &tas_exe_eff_stan,
     &tas_exe_eff_star_throw,
     &tas_exe_eff_starlight,
-    &tas_exe_eff_status_recovery,
-    &tas_exe_eff_superrost_recovery,
     &tas_exe_eff_thunder,
-    &tas_exe_eff_timerbombset,
-    &tas_exe_eff_tokugifuuinn,
-    &tas_exe_eff_toumei,
     &tas_exe_eff_tousi,
     &tas_exe_eff_tukitobasi,
     &tas_exe_eff_uniqcome_sc,
@@ -326,7 +209,6 @@ const tas_class* const standin_classes[] = {
     &task_exe_eff_curse_def_object,
     &task_exe_eff_curse_object,
     &task_exe_eff_hakai_object,
-    &task_exe_eff_henge,
     &task_exe_eff_kaijyu_object,
     &task_exe_eff_kyouka_object,
     &task_exe_eff_mekki_object,

@@ -446,13 +446,13 @@ TEST_F(Framework, WrapperEffectsAnswerWhenTheirAreaTaskIsDone) {
     struct wrap_case {
         const tas_class* cls;
         int frames;      // until the answer, in view
-        int se;          // the sound at the start, -1 none
+        int se;          // the sound at the start, -1 none (the recoveries': the heal's own)
         const tas_class* inner;  // the effect the area task starts
     };
     const std::vector<wrap_case> cases = {
         {&tas_exe_eff_bigfire, 5, 0, &tas_exe_eff_bigfire_other},
-        {&tas_exe_eff_meet_arearecovery, 5, -1, &tas_exe_eff_meet_recovery},
-        {&tas_exe_eff_arearecovery, 5, -1, &tas_exe_eff_recovery2},
+        {&tas_exe_eff_meet_arearecovery, 5, se_recovery, &tas_exe_eff_meet_recovery},
+        {&tas_exe_eff_arearecovery, 5, se_recovery, &tas_exe_eff_recovery2},
         {&tas_exe_eff_bomb, 10, 14, &tas_exe_eff_bombin},
     };
     for (const wrap_case& c : cases) {
