@@ -234,6 +234,58 @@ TEST_F(Feet, VerbsOfferedFollowWhereTheObjectLiesAndWhatIsKnown) {
     floor_object_free(ring);
 }
 
+// The verbs an object offers, as the list shows them, by what it is, where
+// it lies and what is known of it.
+TEST_F(Feet, TheVerbListTable) {
+    start_run(7, 0);
+    ASSERT_TRUE(run_until_input());
+    struct c {
+        const char* what;
+        int kind;  // item kind, or -1 a trap
+        bool bag, equipped, kind_known, identified;
+        const char* verbs;
+    } cases[] = {
+        {"a trap", -1, false, false, false, false, "踏む 罠解除"},
+        {"an unknown staff in the bag", 30, true, false, false, false, "振る 置く 投げる 名前"},
+        {"a known staff in the bag", 30, true, false, true, true, "振る 置く 投げる"},
+        {"a known staff on the floor", 30, false, false, true, true, "拾う 振る 投げる"},
+        {"an unworn identified ring in the bag", item_pretty_ring, true, false, true, true, "装備 置く 投げる 詳細"},
+        {"a worn identified ring in the bag", item_pretty_ring, true, true, true, true, "外す 置く 投げる 詳細"},
+        {"an unidentified ring of a known kind on the floor", item_pretty_ring, false, false, true, false, "拾う 投げる"},
+        {"an unknown ring on the floor", item_pretty_ring, false, false, false, false, "拾う 投げる 名前"},
+        {"an unknown grass on the floor", 0, false, false, false, false, "拾う 飲む 投げる 名前"},
+        {"a known grass in the bag", 0, true, false, true, true, "飲む 置く 投げる"},
+        {"bread in the bag", 166, true, false, true, true, "食べる 置く 投げる"},
+        {"an arrow on the floor", item_arrow_first, false, false, true, true, "拾う 撃つ"},
+        {"the stairs", item_stairs, false, false, true, true, "移動"},
+        {"the job altar", item_job_altar, false, false, true, true, "転職"},
+        {"the companion in the bag", item_companion, true, false, true, true, "捨てる"},
+    };
+    for (const c& k : cases) {
+        SCOPED_TRACE(k.what);
+        floor_object* o = k.kind < 0 ? trap_object_new(0) : item_object_new(k.kind);
+        ASSERT_NE(o, nullptr);
+        if (item_instance* it = object_item(o)) {
+            const uint8_t known = item_def_table[k.kind].kind_known;
+            item_def_table[k.kind].kind_known = k.kind_known;
+            it->equipped = k.equipped;
+            it->identified = k.identified;
+            ui_menu_record r{};
+            action_list_fill(&r, o, k.bag);
+            item_def_table[k.kind].kind_known = known;
+            std::string got;
+            for (int i = 0; i < r.count; ++i) got += std::string(i ? " " : "") + verb_labels[r.actions[i]];
+            EXPECT_EQ(got, k.verbs);
+        } else {
+            ui_menu_record r{};
+            action_list_fill(&r, o, k.bag);
+            ASSERT_EQ(r.count, 2);
+            EXPECT_EQ(std::string(verb_labels[r.actions[0]]) + " " + verb_labels[r.actions[1]], k.verbs);
+        }
+        floor_object_free(o);
+    }
+}
+
 TEST_F(Feet, HelpTextOfAnObject) {
     start_run(7, 0);
     ASSERT_TRUE(run_until_input());
