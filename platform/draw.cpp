@@ -61,11 +61,43 @@ int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 // background, the floor's tile map): one write of the frame instead of two.
 bool clear_pending = false;
 
-void fill_black(uint32_t* px) { std::fill_n(px, size_t(screen_w) * screen_h, 0xff000000u); }
+// Each screen's ink: the rectangle outside which it is known to be black,
+// so that a clear blacks out only what was drawn since the last one (a
+// loading screen's picture and line, not the whole screen).
+struct Ink {
+    const uint32_t* screen = nullptr;
+    int x0 = 0, y0 = 0, x1 = screen_w, y1 = screen_h;
+};
+Ink inks[2];
+
+Ink& ink_of(const uint32_t* screen) {
+    for (Ink& k : inks)
+        if (k.screen == screen) return k;
+    // A screen not seen yet may hold anything.
+    Ink& k = inks[0].screen ? inks[1] : inks[0];
+    k = Ink{screen};
+    return k;
+}
+
+void note_ink(int x0, int y0, int x1, int y1) {
+    Ink& k = ink_of(detail::screen().back);
+    if (k.x1 <= k.x0) {
+        k.x0 = x0, k.y0 = y0, k.x1 = x1, k.y1 = y1;
+        return;
+    }
+    k.x0 = std::min(k.x0, x0);
+    k.y0 = std::min(k.y0, y0);
+    k.x1 = std::max(k.x1, x1);
+    k.y1 = std::max(k.y1, y1);
+}
 
 uint32_t* target() {
     uint32_t* px = detail::screen().up ? detail::screen().back : nullptr;
-    if (px && clear_pending) fill_black(px);
+    if (px && clear_pending) {
+        Ink& k = ink_of(px);
+        for (int y = k.y0; y < k.y1; ++y) std::fill(px + size_t(y) * screen_w + k.x0, px + size_t(y) * screen_w + k.x1, 0xff000000u);
+        k.x0 = k.y0 = k.x1 = k.y1 = 0;
+    }
     clear_pending = false;
     return px;
 }
@@ -255,6 +287,7 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
     const Rect& src = pic.src;
     int x0, y0, x1, y1;
     if (!clipped(x, y, src.w, src.h, &x0, &y0, &x1, &y1)) return;
+    note_ink(x0, y0, x1, y1);
     const bool plain = blend_mode == blend_none && white_tint();
     if (trans && plain) {
         // Copies the runs of non-key pixels: most of a sprite frame's cost.
@@ -292,6 +325,7 @@ void soft_blit(uint32_t* screen, Picture& pic, const Sheet& sh, int x, int y, bo
 void soft_fill(uint32_t* screen, int x, int y, int w, int h, Color c) {
     int x0, y0, x1, y1;
     if (!clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
+    note_ink(x0, y0, x1, y1);
     uint8_t r, g, b;
     detail::tinted(c, &r, &g, &b);
     if (blend_mode == blend_none) {
@@ -307,6 +341,7 @@ void soft_fill(uint32_t* screen, int x, int y, int w, int h, Color c) {
 
 void plot(uint32_t* screen, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
+    note_ink(x, y, x + 1, y + 1);
     uint32_t& d = screen[size_t(y) * screen_w + x];
     d = mix(d, r, g, b);
 }
@@ -348,6 +383,7 @@ void soft_stretch(uint32_t* screen, const Picture& pic, const Sheet& sh, int x1,
     const int cx0 = std::max(clip.x, x1), cy0 = std::max(clip.y, y1);
     const int cx1 = std::min(clip.x + clip.w, x2), cy1 = std::min(clip.y + clip.h, y2);
     if (cx0 >= cx1 || cy0 >= cy1) return;
+    note_ink(cx0, cy0, cx1, cy1);
     const Rect& src = pic.src;
     uint32_t cols[screen_w];
     uint32_t row[screen_w];
@@ -383,6 +419,7 @@ void soft_rotate(uint32_t* screen, const Picture& pic, const Sheet& sh, int cx, 
     const int bx0 = std::max(clip.x, int(std::floor(cx - ex)) - 1), bx1 = std::min(clip.x + clip.w, int(std::ceil(cx + ex)) + 1);
     const int by0 = std::max(clip.y, int(std::floor(cy - ey)) - 1), by1 = std::min(clip.y + clip.h, int(std::ceil(cy + ey)) + 1);
     if (bx0 >= bx1 || by0 >= by1) return;
+    note_ink(bx0, by0, bx1, by1);
     // Picture coordinates of a screen point: turned back and unscaled,
     // measured from the picture's top left corner.
     const double du_dx = c / scale, dv_dx = -s / scale, du_dy = s / scale, dv_dy = c / scale;
@@ -524,7 +561,8 @@ uint64_t bits_of(double d) {
 // ---- drawing one entry into the back screen ----
 
 void exec_state(const int32_t* a) {
-    blend_mode = a[0];
+    // Alpha at 255 gives the source exactly: drawn as an unblended copy.
+    blend_mode = a[0] == blend_alpha && a[1] == 255 ? blend_none : a[0];
     blend_param = a[1];
     tint_r = uint8_t(a[2]);
     tint_g = uint8_t(a[3]);
@@ -644,6 +682,7 @@ void run_ops() {
                 if (const auto* px = reinterpret_cast<const uint32_t*>(uintptr_t(join(a[0], a[1])))) {
                     clear_pending = false;
                     std::copy(px, px + size_t(screen_w) * screen_h, target());
+                    note_ink(0, 0, screen_w, screen_h);
                 }
                 break;
             default: break;
@@ -678,6 +717,11 @@ void end_frame(bool drawn) {
     ops.clear();
     executed = 0;
     recorded_valid = false;
+}
+
+void screens_black(const uint32_t* a, const uint32_t* b) {
+    inks[0] = Ink{a, 0, 0, 0, 0};
+    inks[1] = Ink{b, 0, 0, 0, 0};
 }
 
 void forget_frames() {
@@ -724,6 +768,7 @@ void soft_runs(const uint32_t* runs, const uint32_t* row_start, int w, int h, in
     if (clip_empty || !clipped(x, y, w, h, &x0, &y0, &x1, &y1)) return;
     uint32_t* screen = target();
     if (!screen) return;
+    note_ink(x0, y0, x1, y1);
     uint8_t r, g, b;
     tinted(c, &r, &g, &b);
     const uint32_t solid = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;

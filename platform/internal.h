@@ -44,6 +44,8 @@ bool frame_unchanged();
 // After a flip: the list becomes the last frame's when it was drawn.
 void end_frame(bool drawn);
 void forget_frames();
+// The two screens were just made all black.
+void screens_black(const uint32_t* a, const uint32_t* b);
 // Before pictures or fonts go: what is listed is drawn with them first, and
 // no later frame counts as the same as an earlier one.
 void pictures_changing();

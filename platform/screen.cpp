@@ -512,6 +512,7 @@ bool init(const Config& cfg) {
     if (!scr.back || !scr.front) return fail(init_other, "no memory for the screen");
     fill_black(scr.back);
     fill_black(scr.front);
+    detail::screens_black(scr.back, scr.front);
 
     if (!scr.headless) {
         std::string caption = detail::cp932_to_utf8(cfg.caption ? cfg.caption : "", -1);

@@ -16,9 +16,14 @@ from=${2:-build/game}
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb= game=
+stop() {  # a process of ours: asked to end, then made to
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "$game" ] && stop "$game"
+  [ -n "$xvfb" ] && stop "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT

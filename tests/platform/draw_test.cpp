@@ -217,6 +217,32 @@ TEST_F(DrawTest, ClearIgnoresTheClipAndTheClipSurvivesFlips) {
     EXPECT_EQ(yptest::lit_pixels(yptest::back_screen(), 0, 0, 640, 480), 100);
 }
 
+TEST_F(DrawTest, AClearLeavesNothingOfAnyEarlierFrameOnEitherScreen) {
+    // A clear blacks out only what was drawn on that screen since its last
+    // clear; over many frames on both screens, with every kind of draw and
+    // some frames that draw nothing new, a cleared screen is black.
+    struct Draw {
+        void (*draw)(const card::Handles& h, int i);
+    } draws[] = {
+        {[](const card::Handles& h, int i) { plat::draw_picture(37 * i % 600, 23 * i % 440, h.white, true); }},
+        {[](const card::Handles&, int i) { plat::draw_box(i * 11 % 500, i * 7 % 400, 630, 470, plat::rgb(9, 9, 9), false); }},
+        {[](const card::Handles& h, int i) { plat::draw_stretched(-50, i % 300, 700, i % 300 + 9, h.red, false); }},
+        {[](const card::Handles& h, int i) { plat::draw_rotated(i * 13 % 640, i * 17 % 480, 3.0, 0.3 * i, h.bar, true); }},
+        {[](const card::Handles&, int i) { plat::draw_line(-3000, i * 5 % 480, 4000, 479 - i * 5 % 480, plat::rgb(255, 255, 0)); }},
+        {[](const card::Handles& h, int i) { plat::draw_text(i * 31 % 600, i * 29 % 440, "漢A", -1, plat::rgb(200, 200, 200), h.font); }},
+        {[](const card::Handles&, int) {}},
+    };
+    for (int i = 0; i < 60; ++i) {
+        plat::clear_screen();
+        EXPECT_EQ(yptest::lit_pixels(yptest::back_screen(), 0, 0, 640, 480), 0) << "frame " << i;
+        plat::set_blend(i % 3 == 0 ? plat::blend_add : plat::blend_none, 200);
+        draws[i % 7].draw(h, i);
+        if (i % 5 == 0) draws[(i / 5) % 7].draw(h, i + 1);
+        plat::set_blend(plat::blend_none, 255);
+        plat::flip();
+    }
+}
+
 TEST_F(DrawTest, DividedSheets) {
     // A 3x2 grid asked of a sheet that holds only 3x1 cells: the second row is -1.
     int out[8];
