@@ -29,6 +29,8 @@ extern const tas_class tas_exe_eff_recovery2;
 extern const tas_class tas_exe_act_itemthrow;
 extern const tas_class tas_exe_act_kantu_itemthrow;
 extern const tas_class tas_exe_act_firearrow_itemthrow;
+extern const tas_class tas_exe_act_itemfukitobasi;     // an item blown out of someone's hands
+extern const tas_class tas_exe_act_hakai_sc_roomatack;  // a destroyed staff's effect on the room
 
 // ---- named by the turn's split and level-up checks ----
 extern const tas_class tas_exe_eff_bunretu_difcolor;

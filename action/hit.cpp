@@ -331,7 +331,11 @@ void table_effect_start(tas_task* t, const tas_class* const* table, int count) {
     eff_start(t, table[pick], b->attacker, b->target, nullptr, msg_action_done, b->p1, b->p2);
 }
 
-void forward_done_message(tas_msg* m) {
+}  // namespace
+
+// The table effects and the blown item wait for what they started (an
+// effect, or a flight) to answer 15, then answer their own reply once.
+void eff_forward_done_message(tas_msg* m) {
     if (m->type != msg_action_done) return;
     tas_task* t = m->target;
     tas_kill(m->sender);
@@ -340,6 +344,8 @@ void forward_done_message(tas_msg* m) {
     b->w0 = 1;
     eff_reply(t, b);
 }
+
+namespace {
 
 void panic_create(tas_task* t) { table_effect_start(t, panic_effect_table, panic_table_count); }
 void status_arrow_create(tas_task* t) { table_effect_start(t, status_arrow_table, status_arrow_table_count); }
@@ -491,10 +497,10 @@ YP_EFFECT(tas_exe_eff_normal_arrow, normal_arrow_create, nullptr, sizeof(eff_blo
 YP_EFFECT(tas_exe_eff_iron_arrow, iron_arrow_create, nullptr, sizeof(eff_blob));
 YP_EFFECT(tas_exe_eff_silver_arrow, silver_arrow_create, nullptr, sizeof(eff_blob));
 YP_EFFECT(tas_exe_eff_pentration_arrow, pentration_arrow_create, nullptr, sizeof(eff_blob));
-YP_EFFECT(tas_exe_eff_panic, panic_create, forward_done_message, sizeof(eff_blob));
-YP_EFFECT(tas_exe_eff_status_arrow, status_arrow_create, forward_done_message, sizeof(eff_blob));
-YP_EFFECT(tas_exe_eff_status_down_rand, status_down_rand_create, forward_done_message, sizeof(eff_blob));
-YP_EFFECT(tas_exe_eff_eat_bad, eat_bad_create, forward_done_message, sizeof(eff_blob));
+YP_EFFECT(tas_exe_eff_panic, panic_create, eff_forward_done_message, sizeof(eff_blob));
+YP_EFFECT(tas_exe_eff_status_arrow, status_arrow_create, eff_forward_done_message, sizeof(eff_blob));
+YP_EFFECT(tas_exe_eff_status_down_rand, status_down_rand_create, eff_forward_done_message, sizeof(eff_blob));
+YP_EFFECT(tas_exe_eff_eat_bad, eat_bad_create, eff_forward_done_message, sizeof(eff_blob));
 YP_EFFECT(tas_exe_eff_bombin, bombin_create, nullptr, sizeof(eff_blob));
 YP_EFFECT(task_exe_eff_kotei_mpdamage, kotei_mpdamage_create, nullptr, sizeof(eff_blob));
 YP_EFFECT(task_exe_eff_mpdamage, mpdamage_create, nullptr, sizeof(eff_blob));

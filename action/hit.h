@@ -29,3 +29,8 @@ extern const tas_class* const bad_food_table[bad_food_table_count];
 // Whether the attacker is seen by the defender: not invisible, or the
 // defender sees the invisible.
 bool hit_visible(const chara* attacker, const chara* defender);
+
+// The message callback of an effect that waits for what it started to
+// answer msg_action_done: kills the sender and answers the effect's own
+// reply, once (working field w0 marks it given).
+void eff_forward_done_message(tas_msg* m);

@@ -12,7 +12,9 @@
 
 #include "action/act.h"
 #include "data/task_registry.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
+#include "engine/ptr_list.h"
 
 namespace {
 
@@ -20,6 +22,22 @@ void standin_action_update(tas_task* t) {
     act_blob* b = tas_rec<act_blob>(t);
     if (b->started) return;
     b->started = 1;
+    tas_send(t, t->parent, msg_action_done, nullptr, 0);
+}
+
+// An item blown out of someone's hands: until its flight is in, it falls
+// where it was blown from (no draw for a free cell; it may share one).
+void standin_blown_update(tas_task* t) {
+    act_blob* b = tas_rec<act_blob>(t);
+    if (b->started) return;
+    b->started = 1;
+    if (floor_object* o = b->item) {
+        b->item = nullptr;
+        o->x = b->flight.cur_x;
+        o->y = b->flight.cur_y;
+        if (floor_object_list) list_append(floor_object_list, o);
+        else floor_object_free(o);
+    }
     tas_send(t, t->parent, msg_action_done, nullptr, 0);
 }
 
@@ -35,6 +53,7 @@ void standin_effect_create(tas_task* t) {
     const tas_class cls = {kind_work, create, update, nullptr, nullptr, #cls, size};           \
     YP_REGISTER_CLASS(cls)
 #define YP_STANDIN_ACTION(cls) YP_STANDIN(cls, nullptr, standin_action_update, sizeof(act_blob))
+#define YP_STANDIN_BLOWN(cls) YP_STANDIN(cls, nullptr, standin_blown_update, sizeof(act_blob))
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- actions ----
@@ -50,7 +69,9 @@ YP_STANDIN_ACTION(tas_exe_act_fireball3);
 YP_STANDIN_ACTION(tas_exe_act_firebarn);
 YP_STANDIN_ACTION(tas_exe_act_gather_throw_all_enemy);
 YP_STANDIN_ACTION(tas_exe_act_gather_throw_enemy);
+YP_STANDIN_ACTION(tas_exe_act_hakai_sc_roomatack);
 YP_STANDIN_ACTION(tas_exe_act_ironarrow_enemy);
+YP_STANDIN_BLOWN(tas_exe_act_itemfukitobasi);
 YP_STANDIN_ACTION(tas_exe_act_itemthrow);
 YP_STANDIN_ACTION(tas_exe_act_kantu_itemthrow);
 YP_STANDIN_ACTION(tas_exe_act_magicarrow);
@@ -142,7 +163,9 @@ const tas_class* const standin_classes[] = {
     &tas_exe_act_firebarn,
     &tas_exe_act_gather_throw_all_enemy,
     &tas_exe_act_gather_throw_enemy,
+    &tas_exe_act_hakai_sc_roomatack,
     &tas_exe_act_ironarrow_enemy,
+    &tas_exe_act_itemfukitobasi,
     &tas_exe_act_itemthrow,
     &tas_exe_act_kantu_itemthrow,
     &tas_exe_act_magicarrow,
