@@ -31,6 +31,17 @@ extern const tas_class tas_exe_act_kantu_itemthrow;
 extern const tas_class tas_exe_act_firearrow_itemthrow;
 extern const tas_class tas_exe_act_itemfukitobasi;     // an item blown out of someone's hands
 extern const tas_class tas_exe_act_hakai_sc_roomatack;  // a destroyed staff's effect on the room
+extern const tas_class tas_exe_act_gather_throw_all_enemy;  // the free throw: asks the bag list
+
+// ---- fire, lightning and star light ----
+extern const tas_class tas_exe_eff_darkbigfire_center;
+extern const tas_class tas_exe_eff_darkbigfire_other;
+extern const tas_class tas_exe_eff_firearrow_center_arrow;
+extern const tas_class tas_exe_eff_firearrow_other_arrow;
+extern const tas_class tas_exe_eff_seireiou_thunder;
+
+// ---- the monsters' shots fall back on these ----
+extern const tas_class tas_exe_eff_pickitem;
 
 // ---- named by the turn's split and level-up checks ----
 extern const tas_class tas_exe_eff_bunretu_difcolor;

@@ -25,22 +25,6 @@ void standin_action_update(tas_task* t) {
     tas_send(t, t->parent, msg_action_done, nullptr, 0);
 }
 
-// An item blown out of someone's hands: until its flight is in, it falls
-// where it was blown from (no draw for a free cell; it may share one).
-void standin_blown_update(tas_task* t) {
-    act_blob* b = tas_rec<act_blob>(t);
-    if (b->started) return;
-    b->started = 1;
-    if (floor_object* o = b->item) {
-        b->item = nullptr;
-        o->x = b->flight.cur_x;
-        o->y = b->flight.cur_y;
-        if (floor_object_list) list_append(floor_object_list, o);
-        else floor_object_free(o);
-    }
-    tas_send(t, t->parent, msg_action_done, nullptr, 0);
-}
-
 void standin_effect_create(tas_task* t) {
     const eff_blob* b = tas_rec<eff_blob>(t);
     eff_reply(t, b);
@@ -53,50 +37,23 @@ void standin_effect_create(tas_task* t) {
     const tas_class cls = {kind_work, create, update, nullptr, nullptr, #cls, size};           \
     YP_REGISTER_CLASS(cls)
 #define YP_STANDIN_ACTION(cls) YP_STANDIN(cls, nullptr, standin_action_update, sizeof(act_blob))
-#define YP_STANDIN_BLOWN(cls) YP_STANDIN(cls, nullptr, standin_blown_update, sizeof(act_blob))
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- actions ----
-YP_STANDIN_ACTION(tas_exe_act_breakwallspell);
-YP_STANDIN_ACTION(tas_exe_act_darkfire);
 YP_STANDIN_ACTION(tas_exe_act_darkmeteo_one);
-YP_STANDIN_ACTION(tas_exe_act_downgrass_enemy);
-YP_STANDIN_ACTION(tas_exe_act_firearrow_enemy);
-YP_STANDIN_ACTION(tas_exe_act_firearrow_itemthrow);
-YP_STANDIN_ACTION(tas_exe_act_fireball1);
-YP_STANDIN_ACTION(tas_exe_act_fireball2);
-YP_STANDIN_ACTION(tas_exe_act_fireball3);
-YP_STANDIN_ACTION(tas_exe_act_firebarn);
-YP_STANDIN_ACTION(tas_exe_act_gather_throw_all_enemy);
-YP_STANDIN_ACTION(tas_exe_act_gather_throw_enemy);
 YP_STANDIN_ACTION(tas_exe_act_hakai_sc_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_ironarrow_enemy);
-YP_STANDIN_BLOWN(tas_exe_act_itemfukitobasi);
-YP_STANDIN_ACTION(tas_exe_act_itemthrow);
-YP_STANDIN_ACTION(tas_exe_act_kantu_itemthrow);
-YP_STANDIN_ACTION(tas_exe_act_magicarrow);
 YP_STANDIN_ACTION(tas_exe_act_meteo);
 YP_STANDIN_ACTION(tas_exe_act_meteo_one);
 YP_STANDIN_ACTION(tas_exe_act_nomychara_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_normalarrow_enemy);
-YP_STANDIN_ACTION(tas_exe_act_pentarrow_enemy);
-YP_STANDIN_ACTION(tas_exe_act_pick_throw_enemy);
-YP_STANDIN_ACTION(tas_exe_act_randamarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_room_object);
 YP_STANDIN_ACTION(tas_exe_act_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_silverarrow_enemy);
-YP_STANDIN_ACTION(tas_exe_act_spell);
-YP_STANDIN_ACTION(tas_exe_act_statusarrow_enemy);
 YP_STANDIN_ACTION(tas_exe_act_thunder);
 
 // ---- effects ----
-YP_STANDIN_EFFECT(tas_exe_eff_bigfire_center);
-YP_STANDIN_EFFECT(tas_exe_eff_bigfire_other);
 YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_boss);
 YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
 YP_STANDIN_EFFECT(tas_exe_eff_bunsin);
-YP_STANDIN_EFFECT(tas_exe_eff_darkfire);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_sc);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_sk);
 YP_STANDIN_EFFECT(tas_exe_eff_doll_st);
@@ -106,11 +63,6 @@ YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object2);
 YP_STANDIN_EFFECT(tas_exe_eff_equipitem_blow);
 YP_STANDIN_EFFECT(tas_exe_eff_equipout);
-YP_STANDIN_EFFECT(tas_exe_eff_fire1);
-YP_STANDIN_EFFECT(tas_exe_eff_firearrow_center_arrow);
-YP_STANDIN_EFFECT(tas_exe_eff_firearrow_other_arrow);
-YP_STANDIN_EFFECT(tas_exe_eff_fire2);
-YP_STANDIN_EFFECT(tas_exe_eff_fire3);
 YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
 YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
@@ -126,10 +78,9 @@ YP_STANDIN_EFFECT(tas_exe_eff_monsterhouse_sc);
 YP_STANDIN_EFFECT(tas_exe_eff_no);
 YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
 YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
+YP_STANDIN_EFFECT(tas_exe_eff_pickitem);
 YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
 YP_STANDIN_EFFECT(tas_exe_eff_star_throw);
-YP_STANDIN_EFFECT(tas_exe_eff_starlight);
-YP_STANDIN_EFFECT(tas_exe_eff_thunder);
 YP_STANDIN_EFFECT(tas_exe_eff_tousi);
 YP_STANDIN_EFFECT(tas_exe_eff_tukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_uniqcome_sc);
@@ -151,44 +102,18 @@ YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_act_breakwallspell,
-    &tas_exe_act_darkfire,
     &tas_exe_act_darkmeteo_one,
-    &tas_exe_act_downgrass_enemy,
-    &tas_exe_act_firearrow_enemy,
-    &tas_exe_act_firearrow_itemthrow,
-    &tas_exe_act_fireball1,
-    &tas_exe_act_fireball2,
-    &tas_exe_act_fireball3,
-    &tas_exe_act_firebarn,
-    &tas_exe_act_gather_throw_all_enemy,
-    &tas_exe_act_gather_throw_enemy,
     &tas_exe_act_hakai_sc_roomatack,
-    &tas_exe_act_ironarrow_enemy,
-    &tas_exe_act_itemfukitobasi,
-    &tas_exe_act_itemthrow,
-    &tas_exe_act_kantu_itemthrow,
-    &tas_exe_act_magicarrow,
     &tas_exe_act_meteo,
     &tas_exe_act_meteo_one,
     &tas_exe_act_nomychara_roomatack,
-    &tas_exe_act_normalarrow_enemy,
-    &tas_exe_act_pentarrow_enemy,
-    &tas_exe_act_pick_throw_enemy,
-    &tas_exe_act_randamarrow_enemy,
     &tas_exe_act_room_object,
     &tas_exe_act_roomatack,
-    &tas_exe_act_silverarrow_enemy,
-    &tas_exe_act_spell,
-    &tas_exe_act_statusarrow_enemy,
     &tas_exe_act_thunder,
-    &tas_exe_eff_bigfire_center,
-    &tas_exe_eff_bigfire_other,
     &tas_exe_eff_bomb_one_throw,
     &tas_exe_eff_boss,
     &tas_exe_eff_breakwall,
     &tas_exe_eff_bunsin,
-    &tas_exe_eff_darkfire,
     &tas_exe_eff_doll_sc,
     &tas_exe_eff_doll_sk,
     &tas_exe_eff_doll_st,
@@ -198,11 +123,6 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_enemy_curese_object2,
     &tas_exe_eff_equipitem_blow,
     &tas_exe_eff_equipout,
-    &tas_exe_eff_fire1,
-    &tas_exe_eff_firearrow_center_arrow,
-    &tas_exe_eff_firearrow_other_arrow,
-    &tas_exe_eff_fire2,
-    &tas_exe_eff_fire3,
     &tas_exe_eff_fukitobasi,
     &tas_exe_eff_fusyoku,
     &tas_exe_eff_hikiyose,
@@ -218,10 +138,9 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_no,
     &tas_exe_eff_otosiana,
     &tas_exe_eff_pickgold,
+    &tas_exe_eff_pickitem,
     &tas_exe_eff_senpuku,
     &tas_exe_eff_star_throw,
-    &tas_exe_eff_starlight,
-    &tas_exe_eff_thunder,
     &tas_exe_eff_tousi,
     &tas_exe_eff_tukitobasi,
     &tas_exe_eff_uniqcome_sc,

@@ -3,6 +3,9 @@
 
 #include "data/task_registry.h"
 
+#include "action/act.h"
+#include "data/item_def.h"
+
 #include <cstdio>
 
 #include "dungeon/floorgen/floor_change.h"
@@ -33,6 +36,12 @@ void shop_pay_create(tas_task* t) {
     tas_send(t, t->parent, msg_action_done, nullptr, 0);
 }
 
+// The bag list: an empty bag offers nothing, as the real list says at
+// once; otherwise the list is left at once.
+void itemselect_create(tas_task* t) {
+    tas_send(t, t->parent, list_count(bag_list) == 0 ? msg_item_none : msg_item_cancel, nullptr, 0);
+}
+
 // A screen of the dungeon menu that is not in the game yet.
 void refuse_create(tas_task* t) {
     se_play(se_refuse);
@@ -46,7 +55,7 @@ void refuse_create(tas_task* t) {
     YP_REGISTER_CLASS(cls)
 
 YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
-YP_STANDIN_CLASS(tas_ctr_itemselect, kind_controller, reply_at_create<msg_item_cancel>);
+YP_STANDIN_CLASS(tas_ctr_itemselect, kind_controller, itemselect_create);
 YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
 YP_STANDIN_CLASS(tas_ctr_middle_saveend, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_arrowselect, kind_controller, refuse_create);
@@ -70,3 +79,21 @@ void item_apply_recipes(floor_object* ring) {
 }
 
 void shop_turn_check() {}
+
+void item_identify(floor_object* o) {
+    item_instance* it = object_item(o);
+    if (!it) return;
+    it->identified = 1;
+    if (it->def) item_def_table[it->def->id].kind_known = 1;
+}
+
+bool monster_bag_put(chara* monster, floor_object* object) {
+    monster_ext* me = chara_mext(monster);
+    if (!me || !object) return false;
+    se_play(se_drink);
+    me->caught += 1;
+    chara_wake(monster);
+    if (!me->items) me->items = list_new_default();
+    list_append(me->items, object);
+    return false;
+}

@@ -10,6 +10,7 @@
 
 #include "action/act.h"
 #include "action/classes.h"
+#include "action/flights.h"
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
@@ -461,6 +462,9 @@ TEST_F(Framework, WrapperEffectsAnswerWhenTheirAreaTaskIsDone) {
         starts.clear();
         frame_no = 0;
         sound_log.last_se = -1;
+        // The big fire burns for real: each case starts with the monster whole.
+        monsters[0]->dead = 0;
+        monsters[0]->hp = monsters[0]->max_hp = 999;
         eff_start(parent, c.cls, player, player, nullptr, msg_effect_done, 0, 0);
         EXPECT_EQ(sound_log.last_se, c.se);
         EXPECT_TRUE(replies.empty());
@@ -645,7 +649,7 @@ TEST_F(Framework, StartersFillTheBlobsTheirActionsRead) {
         if (a.cls) {
             tas_task* t = child(0);
             EXPECT_EQ(t->cls, a.cls);
-            const act_blob* s = tas_rec<act_blob>(t);
+            const act_blob* s = &tas_rec<flight_rec>(t)->b;
             EXPECT_EQ(s->actor, player);
             EXPECT_EQ(s->item, o);
             EXPECT_EQ(s->flight.picture, 1806) << "facing up and right";
@@ -658,7 +662,7 @@ TEST_F(Framework, StartersFillTheBlobsTheirActionsRead) {
     floor_object* grass = item_object_new(5);
     act_throw_item_start(parent, grass, m, 1234);
     ASSERT_EQ(children(), 1);
-    const act_blob* t = tas_rec<act_blob>(child(0));
+    const act_blob* t = &tas_rec<flight_rec>(child(0))->b;
     EXPECT_EQ(child(0)->cls, &tas_exe_act_itemthrow);
     EXPECT_EQ(t->actor, m);
     EXPECT_EQ(t->flight.picture, 1234);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "action/act.h"
+#include "action/classes.h"
 #include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/skill_def.h"
@@ -17,6 +18,7 @@
 #include "dungeon/turn/player_move.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/task.h"
@@ -141,6 +143,11 @@ TEST_F(SkillUse, EverySkillStartsAndAnswers) {
             actor->max_mp = actor->mp = 999;
             actor->dead = 0;
             const int cost = skill_mp_cost(id, actor);
+            if (actor == player && skill_action_class(id) == &tas_exe_act_gather_throw_all_enemy) {
+                // The player's free throw asks the bag list for an item and
+                // waits for a key; with an empty bag the list says so at once.
+                while (list_count(bag_list) > 0) floor_object_free(static_cast<floor_object*>(list_pop_last(bag_list)));
+            }
             plat::mt_seed(42);
             chara_use_skill(parent, actor, id);
             ASSERT_TRUE(run_until_reply(600));

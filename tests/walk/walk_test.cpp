@@ -41,9 +41,8 @@ protected:
     void SetUp() override {
         RootRun::SetUp();
         // The root seeds the rules' generator from the clock; a fixed seed
-        // makes the run the same every time. Monsters cannot be fought yet,
-        // so on some floors one stands in the only way to the stairs: this
-        // seed's first floor leaves the way open.
+        // makes the run the same every time. A monster that stands in the
+        // only way to the stairs is struck down.
         const char* seed = std::getenv("YP_WALK_SEED");
         plat::mt_seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261218u);
     }
@@ -64,9 +63,9 @@ protected:
         }
         return nullptr;
     }
-    // The first arrow key of a shortest walk to (tx, ty) that passes nobody,
-    // or 0 for none.
-    static int first_key_towards(int tx, int ty) {
+    // The first arrow key of a shortest walk to (tx, ty) that passes nobody
+    // (or, with round_others false, through anybody), or 0 for none.
+    static int first_key_towards(int tx, int ty, bool round_others = true) {
         static const int dx[4] = {-1, 0, 1, 0}, dy[4] = {0, -1, 0, 1}, vk[4] = {0x25, 0x26, 0x27, 0x28};
         std::vector<int> from(map_w * map_h, -1);
         std::deque<int> open;
@@ -87,12 +86,24 @@ protected:
             for (int d = 0; d < 4; ++d) {
                 const int nx = x + dx[d], ny = y + dy[d];
                 if (!cell_walkable(player, nx, ny) || from[ny * map_w + nx] >= 0) continue;
-                if (chara_at(nx, ny, player)) continue;  // walk round whoever stands there
+                if (round_others && chara_at(nx, ny, player)) continue;  // walk round whoever stands there
                 from[ny * map_w + nx] = c;
                 open.push_back(ny * map_w + nx);
             }
         }
         return 0;
+    }
+    // Facing a monster beside the player straight on: the attack key; beside
+    // it but not faced: the arrow that turns towards it (a step into
+    // somebody costs no turn); nobody beside: a rest.
+    static int strike_key() {
+        static const int dx[4] = {-1, 0, 1, 0}, dy[4] = {0, -1, 0, 1}, vk[4] = {0x25, 0x26, 0x27, 0x28};
+        for (int d = 0; d < 4; ++d) {
+            if (!chara_at(player->x + dx[d], player->y + dy[d], player)) continue;
+            const int s = player->step & 1;
+            return player->dir[s][0] == dx[d] && player->dir[s][1] == dy[d] ? 'C' : vk[d];
+        }
+        return 'R';
     }
 
 };
@@ -181,9 +192,14 @@ TEST_F(Walk, FromTheTitleIntoTheFirstFloorAndAround) {
     floor_object* s = stairs();
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 600 && (player->x != s->x || player->y != s->y); ++i) {
-        const int vk = first_key_towards(s->x, s->y);
-        // Somebody stands in the way: wait a turn for them to move on.
-        press({vk ? vk : 'R'});
+        int vk = first_key_towards(s->x, s->y);
+        // Somebody stands in the only way: go up to them and strike them
+        // down (the arrow turns towards one beside first).
+        if (!vk) {
+            vk = first_key_towards(s->x, s->y, false);
+            if (!vk || strike_key() != 'R') vk = strike_key();
+        }
+        press({vk});
         ASSERT_TRUE(run_until_input());
     }
     ASSERT_EQ(player->x, s->x);
