@@ -157,7 +157,9 @@ TEST_F(Elements, TheEnemyPanelOpensOnlyForThePlayersHitsOnMonstersWithInspection
             chara* target = c.on_monster ? m : player;
             eff_start(parent, cls, attacker, target, nullptr, msg_effect_done, 0, 0);
             EXPECT_EQ(dungeon_count(msg_enemy_panel_show), c.shown);
-            if (c.shown) EXPECT_EQ(dungeon_seen[0].shown, m);
+            if (c.shown) {
+                EXPECT_EQ(dungeon_seen[0].shown, m);
+            }
         }
     }
 }

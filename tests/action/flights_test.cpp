@@ -508,7 +508,9 @@ TEST_F(Flights, MonsterShootersMakeAFreshArrowOfTheirKindForEachShot) {
             int kind = c.kind;
             if (kind < 0) kind = 160 + r.step(0, 4);
             r.make(kind);
-            if (c.kind < 0) EXPECT_NE(kind, 165) << "the random arrow is never the fire arrow";
+            if (c.kind < 0) {
+                EXPECT_NE(kind, 165) << "the random arrow is never the fire arrow";
+            }
             const char* effect = item_def_table[kind].effect_class;
             if (kind == 165) {
                 ASSERT_FALSE(starts_of(&tas_exe_eff_firearrow_center_arrow).empty());
@@ -825,7 +827,9 @@ TEST_F(FreeThrow, WithNobodyInTheConeTheItemLandsTwoCellsAheadOrNearestIfThatIsW
         EXPECT_EQ(list_count(bag_list), 0);
         ASSERT_TRUE(run_until_reply(100));
         EXPECT_EQ(o->x, wall ? cx(7) : cx(4));
-        if (!wall) EXPECT_EQ(o->y, cy(2));
+        if (!wall) {
+            EXPECT_EQ(o->y, cy(2));
+        }
         EXPECT_GE(o->y, cy(1));
         EXPECT_LE(o->y, cy(3));
         EXPECT_EQ(list_count(floor_object_list), 1);
