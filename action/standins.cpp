@@ -2,9 +2,9 @@
 //
 // Task classes: every action and effect class that a table (skills, items,
 // traps) or the framework names but that no issue has built yet stands here
-// under its own name. A stand-in action answers msg_action_done on its first
-// update; a stand-in effect answers its reply in its create callback. Neither
-// draws a random number or anything on screen, so the turn goes on as it
+// under its own name (every action is built; the effects remain). A
+// stand-in effect answers its reply in its create callback. It draws no
+// random number and nothing on screen, so the turn goes on as it
 // will once the real class is in, minus what that class does. Building a
 // class means deleting its line here: both are defined with external
 // linkage under the class's name, so keeping both does not link.
@@ -18,13 +18,6 @@
 
 namespace {
 
-void standin_action_update(tas_task* t) {
-    act_blob* b = tas_rec<act_blob>(t);
-    if (b->started) return;
-    b->started = 1;
-    tas_send(t, t->parent, msg_action_done, nullptr, 0);
-}
-
 void standin_effect_create(tas_task* t) {
     const eff_blob* b = tas_rec<eff_blob>(t);
     eff_reply(t, b);
@@ -36,18 +29,8 @@ void standin_effect_create(tas_task* t) {
     extern const tas_class cls;                                                                \
     const tas_class cls = {kind_work, create, update, nullptr, nullptr, #cls, size};           \
     YP_REGISTER_CLASS(cls)
-#define YP_STANDIN_ACTION(cls) YP_STANDIN(cls, nullptr, standin_action_update, sizeof(act_blob))
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
-// ---- actions ----
-YP_STANDIN_ACTION(tas_exe_act_darkmeteo_one);
-YP_STANDIN_ACTION(tas_exe_act_hakai_sc_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_meteo);
-YP_STANDIN_ACTION(tas_exe_act_meteo_one);
-YP_STANDIN_ACTION(tas_exe_act_nomychara_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_room_object);
-YP_STANDIN_ACTION(tas_exe_act_roomatack);
-YP_STANDIN_ACTION(tas_exe_act_thunder);
 
 // ---- effects ----
 YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
@@ -102,14 +85,6 @@ YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_act_darkmeteo_one,
-    &tas_exe_act_hakai_sc_roomatack,
-    &tas_exe_act_meteo,
-    &tas_exe_act_meteo_one,
-    &tas_exe_act_nomychara_roomatack,
-    &tas_exe_act_room_object,
-    &tas_exe_act_roomatack,
-    &tas_exe_act_thunder,
     &tas_exe_eff_bomb_one_throw,
     &tas_exe_eff_boss,
     &tas_exe_eff_breakwall,
