@@ -250,9 +250,11 @@ TEST_F(Area, AMeteorDrawsItsCellXFirstFallsTenCellsAndBurstsThere) {
         frame(39);
         EXPECT_TRUE(bombs_under(t).empty());
         EXPECT_EQ(b.range, 1);
+        EXPECT_EQ(b.flight.cur_x, x - (c.sx ? 1 : 0));
+        EXPECT_EQ(b.flight.cur_y, y - 1);
         frame(1);
-        EXPECT_EQ(b.flight.cur_x, x);
-        EXPECT_EQ(b.flight.cur_y, y);
+        // Where it lands is where its fire is; the ice and a fire out of view
+        // are over (and gone) in that frame.
         if (c.centre && !c.in_room) {
             // Out of view the big fire is over in the frame it starts.
             ASSERT_EQ(replies.size(), 1u);
@@ -336,6 +338,7 @@ TEST_F(Area, ABombardmentWalksBackOffTheScreenThenBlastsEveryTwoCellsAcrossIt) {
     std::vector<std::pair<int, int>> seen;
     for (int f = 0; f < 200 && replies.empty(); ++f) {
         frame();
+        if (!replies.empty()) break;  // the action is gone
         for (auto p : bombs_under(t))
             if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
         if (f == 30) {
@@ -385,6 +388,7 @@ TEST_F(Area, TheRingPutsEightExplosionsOnTheActorThenRingsOutToSixCells) {
     EXPECT_EQ(waves, 6);
     for (int f = 0; f < 300 && replies.empty(); ++f) {
         frame();
+        if (!replies.empty()) break;  // the action is gone
         if (tas_rec<area_rec>(t)->b.waves != waves) wave_frames.push_back(frame_no);
         waves = tas_rec<area_rec>(t)->b.waves;
     }

@@ -495,7 +495,6 @@ TEST_F(Flights, MonsterShootersMakeAFreshArrowOfTheirKindForEachShot) {
             sure_to_be_hit(player);
             // What the shooter carries is never shot.
             floor_object* own = item_object_new(160);
-            chara_mext(shooter)->items = list_new_default();
             list_append(chara_mext(shooter)->items, own);
             seed_rules(seed);
             draw_trace tr;
@@ -532,7 +531,6 @@ TEST_F(Flights, MonsterThrowersThrowTheirLastItemOrFallBackAsTheirSkillSays) {
     sure_to_be_hit(player);
     chara* m = add_monster(1, cx(3), cy(1));
     face(m, 1, 0);
-    chara_mext(m)->items = list_new_default();
     floor_object* first = item_object_new(herb);
     floor_object* last = item_object_new(1);
     list_append(chara_mext(m)->items, first);
@@ -927,7 +925,6 @@ TEST_F(FreeThrow, AMonstersArcThrowsItsLastItemAtItsTargetOrNothingWithoutOne) {
     chara* m = add_monster(1, cx(1), cy(1));
     m->max_mp = 999;
     m->mp = 50;
-    chara_mext(m)->items = list_new_default();
     floor_object* carried = item_object_new(herb);
     list_append(chara_mext(m)->items, carried);
     // No target: the answer at once, the item kept, the MP not given back.
