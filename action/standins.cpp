@@ -12,9 +12,7 @@
 
 #include "action/act.h"
 #include "data/task_registry.h"
-#include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
-#include "engine/ptr_list.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ void standin_effect_create(tas_task* t) {
     const tas_class cls = {kind_work, create, update, nullptr, nullptr, #cls, size};           \
     YP_REGISTER_CLASS(cls)
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
-
 
 // ---- effects ----
 YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
