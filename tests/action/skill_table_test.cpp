@@ -143,6 +143,10 @@ TEST_F(SkillUse, EverySkillStartsAndAnswers) {
             actor->max_mp = actor->mp = 999;
             actor->dead = 0;
             const int cost = skill_mp_cost(id, actor);
+            // What earlier skills left lying (a thrown grass that missed) is
+            // not for this one to eat.
+            while (list_count(floor_object_list) > 0)
+                floor_object_free(static_cast<floor_object*>(list_pop_last(floor_object_list)));
             if (actor == player && skill_action_class(id) == &tas_exe_act_gather_throw_all_enemy) {
                 // The player's free throw asks the bag list for an item and
                 // waits for a key; with an empty bag the list says so at once.
