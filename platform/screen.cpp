@@ -377,9 +377,11 @@ void close_all() {
     window_fresh = true;
 }
 
-bool fail(InitFailure why, const char* what) {
+// Says why init() failed; with_sdl adds SDL's own word on the call that
+// failed.
+bool fail(InitFailure why, const char* what, bool with_sdl = true) {
     const char* sdl = SDL_GetError();
-    if (sdl && *sdl)
+    if (with_sdl && sdl && *sdl)
         std::fprintf(stderr, "yurapeko: %s (%s)\n", what, sdl);
     else
         std::fprintf(stderr, "yurapeko: %s\n", what);
@@ -485,6 +487,14 @@ bool init(const Config& cfg) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(0) != 0) return fail(init_other, "cannot start SDL");
     const bool asked_headless = env_is_headless_driver();
+    const char* no_display =
+        "no display: cannot open a window (is DISPLAY or WAYLAND_DISPLAY set?); "
+        "SDL_VIDEODRIVER=dummy runs without one";
+    // Nothing to show a window on and no driver asked for: said at once,
+    // before SDL's probing of every window system adds words of its own.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return fail(init_no_display, no_display, false);
+    SDL_ClearError();
     // An X server now and then hangs up on a connection it has just taken
     // (seen on busy virtual servers); a second try a moment later gets in.
     bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -501,9 +511,7 @@ bool init(const Config& cfg) {
     if (scr.headless && !asked_headless) {
         // SDL falls back to a driver without a screen when it finds no
         // display; playing on invisibly helps nobody.
-        return fail(init_no_display,
-                    "no display: cannot open a window (is DISPLAY or WAYLAND_DISPLAY set?); "
-                    "SDL_VIDEODRIVER=dummy runs without one");
+        return fail(init_no_display, no_display, false);
     }
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);  // no joypad is fine
 

@@ -2,6 +2,7 @@
 // space; each effect owns a mixer channel, so replaying it restarts it.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <vector>
 
@@ -25,10 +26,27 @@ Sound* sound_of(int handle) {
     Sound* s = &sounds[handle];
     return (s->chunk || s->music) ? s : nullptr;
 }
+
+// ALSA writes its own lines to stderr when it finds no device; without a
+// device the layer says so in one line of its own, so ALSA's are kept in.
+extern "C" void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void hush_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Loaded here before SDL loads it, and left loaded: the handler stays set.
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!lib) return;
+    using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (set) set(quiet_alsa);
+}
 }  // namespace
 
 namespace detail {
 bool open_audio(std::string* why) {
+    hush_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = SDL_GetError();
         return false;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,23 +191,38 @@ TEST_F(Program, WithoutADisplayItSaysWhyAndEndsWithinSeconds) {
     for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
         SCOPED_TRACE(driver);
         const double t0 = now_s();
-        child game(dir, {driver, "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY", "YP_TRACE=1"});
+        child game(dir, {driver, "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "YP_TRACE=1"});
         EXPECT_EQ(game.wait_exit(30), 1);
         EXPECT_LT(now_s() - t0, 10.0);
         EXPECT_THAT(game.err(), ::testing::HasSubstr("no display"));
+        if (std::string(driver) == "SDL_VIDEODRIVER") {
+            // Said in the game's one line, nothing of the window systems' own.
+            EXPECT_EQ(std::count(game.err().begin(), game.err().end(), '\n'), 1) << game.err();
+        }
         EXPECT_EQ(game.count("loading "), 0);
         EXPECT_FALSE(file_exists(dir + "/system.dat"));
     }
 }
 
 TEST_F(Program, WithoutASoundDeviceItPlaysInSilenceSayingSoOnce) {
-    child game(dir, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_device", "YP_TRACE=1"});
-    ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
-    EXPECT_EQ(game.count("no sound device"), 1) << game.err();
-    EXPECT_EQ(game.count("playing in silence"), 1);
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.wait_exit(30), 0) << game.err();
-    EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+    // No such driver, and ALSA with no such device (ALSA's own complaints
+    // are kept in: the one line is the game's).
+    const std::vector<std::vector<std::string>> no_sound = {
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_device", "YP_TRACE=1"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "AUDIODEV=no_such_device", "YP_TRACE=1"},
+    };
+    for (const auto& env : no_sound) {
+        SCOPED_TRACE(env[1]);
+        std::remove((dir + "/system.dat").c_str());
+        child game(dir, env);
+        ASSERT_TRUE(game.wait_for("scene tas_ctr_title", 60)) << game.err();
+        EXPECT_EQ(game.count("no sound device"), 1) << game.err();
+        EXPECT_EQ(game.count("playing in silence"), 1);
+        EXPECT_EQ(game.count("ALSA lib"), 0) << game.err();
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.wait_exit(30), 0) << game.err();
+        EXPECT_EQ(file_size(dir + "/system.dat"), 17777);
+    }
 }
 
 TEST_F(Program, AClosedTerminalEndsTheGameWithItsRecordsWritten) {
