@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data/ability_def.h"
 #include "data/dungeon_def.h"
@@ -98,6 +99,40 @@ bool replay_inflate_file(const char* path, std::vector<uint8_t>& plain) {
     }
     inflateEnd(&zs);
     return ended;
+}
+
+bool replay_deflate_file(const char* path, const replay_record* records, size_t count) {
+    if (!path || (!records && count)) return false;
+    std::vector<uint8_t> plain(count * 12);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t v[3] = {records[i].code, records[i].a, records[i].b};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 4; ++j)
+                plain[12 * i + 4 * k + j] = static_cast<uint8_t>(static_cast<uint32_t>(v[k]) >> (8 * j));
+    }
+    const std::string tmp = std::string(path) + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    bool ok = deflateInit(&zs, Z_DEFAULT_COMPRESSION) == Z_OK;
+    zs.next_in = plain.data();
+    zs.avail_in = static_cast<uInt>(plain.size());
+    uint8_t out[1024];
+    int ret = Z_OK;
+    while (ok && ret != Z_STREAM_END) {
+        zs.next_out = out;
+        zs.avail_out = sizeof out;
+        ret = deflate(&zs, Z_FINISH);
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) ok = false;
+        const size_t n = sizeof out - zs.avail_out;
+        if (ok && n && std::fwrite(out, 1, n, f) != n) ok = false;
+    }
+    deflateEnd(&zs);
+    if (std::fclose(f) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path) != 0) ok = false;
+    if (!ok) std::remove(tmp.c_str());
+    return ok;
 }
 
 void replay_put(int code, int a, int b) {

@@ -91,6 +91,11 @@ bool replay_snapshot_apply(const uint8_t* image, size_t size, const char** why =
 // Decompresses a replay file whole; false when it cannot be opened, is not
 // one complete zlib stream, or is implausibly large.
 bool replay_inflate_file(const char* path, std::vector<uint8_t>& plain);
+// Writes records as a replay file: one zlib stream of their 12-byte
+// little-endian images (the whole allocated array, its zero tail included,
+// as the log stands). Written beside the file and renamed over it, so a
+// failed write leaves the old file; false on any failure.
+bool replay_deflate_file(const char* path, const replay_record* records, size_t count);
 // Appends the records held by a decompressed replay file image (12 bytes
 // each, a partial record at the end dropped).
 void replay_load_records(const uint8_t* data, size_t size);

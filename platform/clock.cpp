@@ -2,7 +2,7 @@
 // CP932 lacks. The C library's clocks serve as well.
 #include <time.h>
 
-#include "platform/internal.h"
+#include "platform/clock_detail.h"
 #include "platform/platform.h"
 
 namespace plat {

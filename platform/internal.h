@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace plat::detail {
+#include "platform/clock_detail.h"
 
-// ---- clock (clock.cpp) ----
-uint64_t now_ns();            // steady or virtual, in nanoseconds
-void sleep_until_ns(uint64_t t);
-bool clock_is_virtual();
+namespace plat::detail {
 
 // ---- screen (screen.cpp) ----
 enum class Present { none, surface, texture };

@@ -95,6 +95,12 @@ void mt_seed(uint32_t seed) { seed_1998(seed); }
 
 uint32_t mt_next() { return mt::next(); }
 
+void mt_state(uint32_t words[mt_state_words], int* position) {
+    static_assert(mt_state_words == N);
+    for (int i = 0; i < N; ++i) words[i] = mt[i];
+    if (position) *position = mti;
+}
+
 int mt_draw(int max) {
     uint64_t u = mt::next();
     return static_cast<int>((u * (static_cast<uint64_t>(static_cast<uint32_t>(max)) + 1u)) >> 32);

@@ -214,6 +214,10 @@ void sleep_ms(int ms);
 void mt_seed(uint32_t seed);
 uint32_t mt_next();               // next 32-bit output
 int mt_draw(int max);             // 0..max inclusive: high 32 bits of out * (max+1)
+// The generator's whole state (624 words and the position of the next), for
+// tools and tests that compare two runs; reading it draws nothing.
+constexpr int mt_state_words = 624;
+void mt_state(uint32_t words[mt_state_words], int* position);
 
 // ---- headless test hook --------------------------------------------------------
 // Off unless a test switches it on; nothing outside tests reaches it.

@@ -16,6 +16,7 @@
 
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "platform/text_measure.h"
 
 namespace plat {
 namespace {
@@ -205,15 +206,7 @@ const Glyph* glyph_of(Font* f, const unsigned char* s, int len) {
 
 int text_len(const char* s, int len) { return len < 0 ? (s ? int(std::strlen(s)) : 0) : len; }
 
-int width_in(const Font* f, const unsigned char* s, int len) {
-    int w = 0;
-    for (int i = 0; i < len;) {
-        int n = detail::cp932_char_len(s + i, len - i);
-        w += n == 2 ? f->size : f->size / 2;
-        i += n;
-    }
-    return w;
-}
+int width_in(const Font* f, const unsigned char* s, int len) { return detail::fixed_text_width(f->size, s, len); }
 
 void draw_in(Font* f, int x, int y, const unsigned char* s, int len, Color c) {
     if (!f || !f->ttf || !detail::screen().up || detail::clip_blocks_all()) return;

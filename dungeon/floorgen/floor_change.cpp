@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 
 tas_task* dungeon_task = nullptr;
+void (*floor_change_observer)(int fell) = nullptr;
 
 void music_for_floor() { music_for_floor_of(current_run.dungeon_no, floor_no, last_floor); }
 
@@ -182,6 +183,7 @@ void floor_build(const floor_recipe& r) {
 }
 
 void floor_next(int fell) {
+    if (floor_change_observer) floor_change_observer(fell);
     // 1. The intro fades in from black; statuses end with the floor.
     fx_bright(0, 0, 0);
     player_clear_statuses();

@@ -10,6 +10,10 @@ struct tas_task;
 // Leaves the current floor and builds floor floor_no + 1. fell is 1 when the
 // player fell through a pitfall, else 0; it goes into the floor's record.
 void floor_next(int fell);
+// Called as floor_next begins, before anything of the floor being left goes,
+// while set: tools and tests compare a run and its playback there. Null in
+// the game.
+extern void (*floor_change_observer)(int fell);
 
 // What building one floor needs from the run.
 struct floor_recipe {

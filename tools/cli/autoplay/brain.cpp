@@ -1,0 +1,452 @@
+#include "autoplay/brain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+
+#include "data/item_def.h"
+#include "data/monster_def.h"
+#include "dungeon/commands/feet.h"
+#include "dungeon/commands/input.h"
+#include "dungeon/commands/menu.h"
+#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/floorgen/shop_setup.h"
+#include "dungeon/monsters/monster_plan.h"
+#include "dungeon/turn/player_move.h"
+#include "dungeon/turn/turn_ctl.h"
+#include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
+#include "dungeon/world/floor_object.h"
+#include "dungeon/world/placement.h"
+#include "dungeon/world/run_tables.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
+#include "engine/task.h"
+#include "frontend/selectinput.h"
+#include "frontend/standins.h"
+#include "screen/log_window.h"
+#include "screen/map_view.h"
+#include "screen/menu_window.h"
+
+namespace autoplay {
+namespace {
+
+constexpr int vk_left = 0x25, vk_up = 0x26, vk_right = 0x27, vk_down = 0x28;
+constexpr int vk_numpad0 = 0x60;
+
+int fkey(int slot) { return keymap_file.key[slot]; }
+
+// The arrows for the four straight directions, the keypad for the diagonals.
+int direction_key(int dx, int dy) {
+    if (dx == 0 && dy < 0) return vk_up;
+    if (dx == 0 && dy > 0) return vk_down;
+    if (dy == 0 && dx < 0) return vk_left;
+    if (dy == 0 && dx > 0) return vk_right;
+    return vk_numpad0 + (dy < 0 ? 8 : 2) + dx;  // 7 9 1 3
+}
+
+template <class F>
+void walk_tree(tas_task* t, F&& f) {
+    if (!t) return;
+    f(t);
+    if (!t->children) return;
+    for (int i = 0; i < t->children->count; ++i) walk_tree(static_cast<tas_task*>(t->children->items[i]), f);
+}
+
+tas_task* find_task(tas_task* root, const tas_class* cls) {
+    tas_task* found = nullptr;
+    walk_tree(root, [&](tas_task* t) {
+        if (!found && t->cls == cls && t->state != tas_state_dead) found = t;
+    });
+    return found;
+}
+
+// The screen whose key input reads the keys now: the owner of the one key
+// input that runs (a paused screen's input is paused with it).
+tas_task* screen_taking_keys() {
+    tas_task* owner = nullptr;
+    walk_tree(dungeon_task, [&](tas_task* t) {
+        if (owner || t->cls != &tas_exe_keyinput || t->state != tas_state_active || !t->parent) return;
+        owner = t->parent->cls == &tas_ctr_selectinput ? t->parent->parent : t->parent;
+    });
+    return owner;
+}
+
+bool asks_for_command() {
+    tas_task* n = dungeon_task ? tas_find_child(dungeon_task, &tas_ctr_dnormal) : nullptr;
+    tas_task* in = n ? tas_find_child(n, &tas_ctr_dninput) : nullptr;
+    return in && tas_find_child(in, &tas_exe_keyinput);
+}
+
+// What the sprites show: characters in the lit area, the invisible only to
+// a player who sees them, everyone to a player who senses monsters.
+bool visible(const chara* c) {
+    if (!c || c == player || c->dead) return false;
+    if (c->ability[ab_invisible] != 0 && player->ability[ab_see_invisible] == 0) return false;
+    return player->ability[ab_sense_monsters] != 0 || in_player_area(c->x, c->y);
+}
+
+bool peaceful_keeper(const chara* c) {
+    const monster_def* d = chara_species(c);
+    if (!d) return false;
+    return (d->id == mon_shopkeeper && !shop_keeper_hostile(0)) || (d->id == mon_shop_sister && !shop_keeper_hostile(1));
+}
+
+bool is_foe(const chara* c) { return visible(c) && !chara_is_player_side(c) && !peaceful_keeper(c); }
+
+int cell(int x, int y) { return y * map_w + x; }
+
+const int ring_dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+const int ring_dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+
+}  // namespace
+
+player_brain::player_brain() : seen_(map_w * map_h, -1), blocked_until_(map_w * map_h, -1) {}
+
+void player_brain::press(const keyset& k, int release_frames) {
+    plan_.push_back(k);
+    for (int i = 0; i < release_frames; ++i) plan_.push_back({});
+}
+
+void player_brain::keys(uint8_t out[256]) {
+    std::memset(out, 0, 256);
+    if (plan_.empty()) {
+        if (asks_for_command()) {
+            decide_command();
+        } else {
+            answer_screens();
+        }
+        // AUTOPLAY_TRACE set: one line on stderr per decision.
+        static const bool trace = std::getenv("AUTOPLAY_TRACE") != nullptr;
+        if (trace && !plan_.empty()) {
+            const player_ext* pe = chara_pext(player);
+            std::fprintf(stderr, "turn %d floor %d at %d,%d hp %d/%d satiety %d: %s, keys", pe ? pe->turn : -1, floor_no,
+                         player ? player->x : -1, player ? player->y : -1, player ? player->hp : 0,
+                         player ? player->max_hp : 0, pe ? pe->satiety : 0, why_);
+            for (const keyset& k : plan_) {
+                std::fprintf(stderr, " [");
+                for (size_t i = 0; i < k.size(); ++i) std::fprintf(stderr, "%s%02x", i ? "+" : "", k[i]);
+                std::fprintf(stderr, "]");
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
+    if (plan_.empty()) return;
+    for (int vk : plan_.front()) out[vk & 0xFF] = 0x80;
+    plan_.pop_front();
+}
+
+// ---- windows, scenes and the log ----
+
+void player_brain::answer_screens() {
+    if (!dungeon_task) return;
+    why_ = "a window";
+    // A scene of the story: read on.
+    if (find_task(dungeon_task, &tas_ctr_ivent_control)) {
+        press({fkey(key_attack)}, 2);
+        return;
+    }
+    if (const log_window* w = log_window_record(log_window_task); w && w->page_wait) {
+        press({fkey(key_attack)}, 2);
+        return;
+    }
+    tas_task* s = screen_taking_keys();
+    if (!s) return;
+    if (s->cls == &tas_ctr_menu) {
+        const int cursor = tas_rec<menu_record>(s)->cursor;
+        const int want = goal_ == goal::descend ? 1 : -1;
+        if (want < 0) {
+            press({fkey(key_dash)}, 2);  // cancel: nothing to do here
+        } else if (cursor == want) {
+            press({fkey(key_attack)}, 2);
+        } else {
+            const int dx = want % 3 - cursor % 3, dy = want / 3 - cursor / 3;
+            press({dy != 0 ? direction_key(0, dy > 0 ? 1 : -1) : direction_key(dx > 0 ? 1 : -1, 0)}, 2);
+        }
+        return;
+    }
+    if (s->cls == &tas_ctr_actionselect) {
+        const ui_menu_record* r = action_select_menu(s);
+        int want = -1;
+        for (int i = 0; r && i < r->count; ++i)
+            if (goal_ == goal::descend && r->actions[i] == verb_move_on) want = i;
+        if (!r || want < 0) {
+            press({fkey(key_dash)}, 2);
+        } else if (r->cursor == want) {
+            goal_ = goal::none;
+            press({fkey(key_attack)}, 2);
+        } else {
+            press({direction_key(0, want > r->cursor ? 1 : -1)}, 2);
+        }
+        return;
+    }
+    // Any other window: leave it.
+    press({fkey(key_dash)}, 2);
+}
+
+// ---- the dungeon ----
+
+void player_brain::look_around() {
+    if (floor_no != floor_) {
+        floor_ = floor_no;
+        std::fill(seen_.begin(), seen_.end(), -1);
+        std::fill(blocked_until_.begin(), blocked_until_.end(), -1);
+        last_x_ = last_y_ = tried_x_ = tried_y_ = -1;
+        stuck_ = 0;
+        goal_ = goal::none;
+    }
+    // The map view draws the 13 x 11 cells round the player, lit or not; the
+    // overview map shows every cell explored.
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const int x = player->x + dx, y = player->y + dy;
+            if (cell_in_map(x, y)) seen_[cell(x, y)] = terrain_at(x, y);
+        }
+    for (int y = 0; y < map_h; ++y)
+        for (int x = 0; x < map_w; ++x)
+            if (seen_grid[y][x] != -1 && seen_[cell(x, y)] < 0) seen_[cell(x, y)] = terrain_at(x, y);
+}
+
+chara* player_brain::foe_beside() const {
+    // Clockwise from up-left, as the turn key looks round.
+    for (int d = 0; d < 8; ++d) {
+        const int x = player->x + ring_dx[d], y = player->y + ring_dy[d];
+        chara* c = chara_at(x, y, player);
+        if (!is_foe(c)) continue;
+        // A blow cannot cut a corner either.
+        if (ring_dx[d] != 0 && ring_dy[d] != 0 &&
+            (!cell_approachable(player, player->x + ring_dx[d], player->y) ||
+             !cell_approachable(player, player->x, player->y + ring_dy[d])))
+            continue;
+        return c;
+    }
+    return nullptr;
+}
+
+bool player_brain::foe_in_sight() const {
+    for (int i = 0; i < list_count(chara_list); ++i)
+        if (is_foe(static_cast<const chara*>(list_get(chara_list, i)))) return true;
+    return false;
+}
+
+namespace {
+
+// A breadth-first walk over the cells the player knows, to the first cell
+// that `goal` accepts; the first step's direction, or {0, 0}.
+template <class Goal>
+cell_step first_step(const std::vector<int>& seen, const std::vector<int>& blocked, int turn, bool through_others,
+                     bool over_traps, Goal&& goal) {
+    std::vector<int> from(map_w * map_h, -1);
+    std::vector<int> open;
+    open.reserve(map_w * map_h);
+    const int start = cell(player->x, player->y);
+    from[start] = start;
+    open.push_back(start);
+    auto passable = [&](int x, int y) {
+        if (!cell_in_map(x, y) || seen[cell(x, y)] < 0 || !cell_walkable(player, x, y)) return false;
+        if (blocked[cell(x, y)] > turn) return false;
+        const floor_object* o = floor_object_at(x, y);
+        if (!over_traps && o && o->kind == obj_trap && o->known) return false;
+        // Walking over the shop's goods picks them up, and the keeper then
+        // stands in the door.
+        const item_instance* it = object_item(o);
+        if (it && it->shop_goods) return false;
+        return true;
+    };
+    for (size_t head = 0; head < open.size(); ++head) {
+        const int c = open[head];
+        const int x = c % map_w, y = c / map_w;
+        if (c != start && goal(x, y)) {
+            int at = c;
+            while (from[at] != start) at = from[at];
+            return {at % map_w - player->x, at / map_w - player->y};
+        }
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + ring_dx[d], ny = y + ring_dy[d];
+            if (!cell_in_map(nx, ny) || from[cell(nx, ny)] >= 0) continue;
+            const bool target = goal(nx, ny);
+            if (!target && !passable(nx, ny)) continue;
+            if (target && !cell_walkable(player, nx, ny)) continue;
+            if (ring_dx[d] != 0 && ring_dy[d] != 0 && (!passable(x + ring_dx[d], y) || !passable(x, y + ring_dy[d])))
+                continue;
+            if (!through_others && !target) {
+                const chara* o = chara_at(nx, ny, player);
+                if (o && visible(o)) continue;
+            }
+            from[cell(nx, ny)] = c;
+            open.push_back(cell(nx, ny));
+        }
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+bool player_brain::walk_to(int tx, int ty, bool through_others) {
+    const player_ext* pe = chara_pext(player);
+    auto target = [&](int x, int y) { return x == tx && y == ty; };
+    const int turn = pe ? pe->turn : 0;
+    cell_step s = first_step(seen_, blocked_until_, turn, through_others, false, target);
+    // A known trap is stepped round where there is a way round, else over.
+    if (s.dx == 0 && s.dy == 0) s = first_step(seen_, blocked_until_, turn, through_others, true, target);
+    if (s.dx == 0 && s.dy == 0) return false;
+    tried_x_ = player->x + s.dx;
+    tried_y_ = player->y + s.dy;
+    press({direction_key(s.dx, s.dy)});
+    return true;
+}
+
+bool player_brain::step_towards_frontier() {
+    const player_ext* pe = chara_pext(player);
+    auto frontier = [&](int x, int y) {
+        if (seen_[cell(x, y)] < 0 || !cell_walkable(player, x, y)) return false;
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + ring_dx[d], ny = y + ring_dy[d];
+            if (cell_in_map(nx, ny) && seen_[cell(nx, ny)] < 0) return true;
+        }
+        return false;
+    };
+    const int turn = pe ? pe->turn : 0;
+    // Round whoever stands in the way and round known traps where it can.
+    cell_step s{0, 0};
+    for (int pass = 0; pass < 3 && s.dx == 0 && s.dy == 0; ++pass)
+        s = first_step(seen_, blocked_until_, turn, pass == 2, pass >= 1, frontier);
+    if (s.dx == 0 && s.dy == 0) return false;
+    tried_x_ = player->x + s.dx;
+    tried_y_ = player->y + s.dy;
+    press({direction_key(s.dx, s.dy)});
+    return true;
+}
+
+void player_brain::decide_command() {
+    player_ext* pe = chara_pext(player);
+    if (!player || !pe) return;
+    look_around();
+    why_ = "";
+    // The key input remembers the last code it saw while it ran: a key let
+    // go during the turn's animations, when no key input runs, still counts
+    // as held. One frame with nothing held makes every command a new press.
+    plan_.push_back({});
+    // Did the last step happen? Twice not: something stands there unseen,
+    // or the way is shut; strike once, then go round for a while.
+    const bool moved = player->x != last_x_ || player->y != last_y_;
+    const bool turn_passed = pe->turn != last_turn_;
+    if (tried_x_ >= 0 && !moved) ++stuck_;
+    else stuck_ = 0;
+    idle_decisions_ = turn_passed ? 0 : idle_decisions_ + 1;
+    last_x_ = player->x;
+    last_y_ = player->y;
+    last_turn_ = pe->turn;
+    const int blocked_x = tried_x_, blocked_y = tried_y_;
+    tried_x_ = tried_y_ = -1;
+
+    // Nothing it tries takes a turn: rest one.
+    if (idle_decisions_ >= 8) {
+        idle_decisions_ = 0;
+        why_ = "nothing takes a turn: rest";
+        press({fkey(key_rest)});
+        return;
+    }
+
+    if (chara* foe = foe_beside()) {
+        const int dx = foe->x - player->x, dy = foe->y - player->y;
+        if (player->dir[0][0] != dx || player->dir[0][1] != dy) {
+            // The turn key held with a direction turns to it (the first
+            // frame turns to the next monster round, the second to the key).
+            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+            plan_.push_back({});
+        }
+        why_ = "a foe beside";
+        press({fkey(key_attack)});
+        return;
+    }
+
+    if (stuck_ >= 2 && blocked_x >= 0) {
+        // Somebody in sight stands there: go round them for a while. Nobody
+        // in sight: something unseen, so strike once before going round.
+        const int dx = blocked_x - player->x, dy = blocked_y - player->y;
+        blocked_until_[cell(blocked_x, blocked_y)] = pe->turn + 20;
+        stuck_ = 0;
+        const chara* there = chara_at(blocked_x, blocked_y, player);
+        if (!(there && visible(there)) && cell_approachable(player, blocked_x, blocked_y)) {
+            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+            plan_.push_back({});
+            why_ = "stuck: strike the unseen";
+            press({fkey(key_attack)});
+            return;
+        }
+    }
+
+    const bool hurt = player->hp * 2 < player->max_hp;
+    if (hurt && !foe_in_sight()) {
+        why_ = "hurt: rest";
+        press({fkey(key_rest)});
+        return;
+    }
+
+    // An item in sight that is nobody's goods: walk over it.
+    const bool bag_full = list_count(bag_list) >= pe->bag_pages * 8;
+    floor_object* stairs = nullptr;
+    int best = 1 << 30;
+    floor_object* item = nullptr;
+    for (int i = 0; i < list_count(floor_object_list); ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(floor_object_list, i));
+        const item_instance* it = object_item(o);
+        if (!it) continue;
+        const bool shown = o->known || in_player_area(o->x, o->y);
+        if (!shown) continue;
+        if (object_item_kind(o) == item_stairs) {
+            stairs = o;
+            continue;
+        }
+        if (bag_full || it->shop_goods || !in_player_area(o->x, o->y)) continue;
+        if (o->x == player->x && o->y == player->y) continue;
+        const int d = std::abs(o->x - player->x) + std::abs(o->y - player->y);
+        if (d < best) {
+            best = d;
+            item = o;
+        }
+    }
+    if (item && walk_to(item->x, item->y, false)) {
+        why_ = "to an item";
+        return;
+    }
+
+    if (stairs) {
+        if (stairs->x == player->x && stairs->y == player->y) {
+            goal_ = goal::descend;
+            why_ = "on the stairs: down";
+            press({fkey(key_menu)}, 2);
+            return;
+        }
+        if (walk_to(stairs->x, stairs->y, false) || walk_to(stairs->x, stairs->y, true)) {
+            why_ = "to the stairs";
+            return;
+        }
+    }
+    if (step_towards_frontier()) {
+        why_ = "exploring";
+        return;
+    }
+
+    // Nowhere new to go: a step somewhere, else a rest.
+    for (int n = 0; n < 8; ++n) {
+        wander_ = wander_ * 1103515245u + 12345u;
+        const int d = static_cast<int>((wander_ >> 16) % 8);
+        const int x = player->x + ring_dx[d], y = player->y + ring_dy[d];
+        if (cell_walkable(player, x, y) && !chara_at(x, y, player)) {
+            tried_x_ = x;
+            tried_y_ = y;
+            why_ = "nowhere new: wander";
+            press({direction_key(ring_dx[d], ring_dy[d])});
+            return;
+        }
+    }
+    why_ = "nowhere at all: rest";
+    press({fkey(key_rest)});
+}
+
+}  // namespace autoplay
