@@ -97,8 +97,10 @@ uint32_t mt_next() { return mt::next(); }
 
 void mt_state(uint32_t words[mt_state_words], int* position) {
     static_assert(mt_state_words == N);
-    for (int i = 0; i < N; ++i) words[i] = mt[i];
-    if (position) *position = mti;
+    // The state with the position of the next output in its block: the
+    // block itself is the state tempered.
+    for (int i = 0; i < N; ++i) words[i] = state[i];
+    if (position) *position = seeded ? mt::next_index : -1;
 }
 
 int mt_draw(int max) {
