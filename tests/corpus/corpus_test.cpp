@@ -3,6 +3,11 @@
 // the world it was recorded with, at every floor change and at its end. A
 // change that alters runs by accident fails here; one that alters them on
 // purpose regenerates the corpus in the same commit (README.md here).
+//
+// The runs were recorded by build/autoplay over the layer without a window;
+// here they play back over the game's own layer, not started, so that every
+// screen task runs as in the game while the frames cost no pixels (the
+// sanitizer build plays them all too).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +34,7 @@ autoplay::corpus read_corpus() {
     return c;
 }
 
-class CorpusRun : public yptest::HeadlessTest, public ::testing::WithParamInterface<int> {};
+class CorpusRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(CorpusRun, EveryRunOfTheDungeonPlaysBackAsRecorded) {
     const int dungeon = GetParam();
@@ -63,9 +68,7 @@ TEST(Corpus, CoversEveryCharacterEachDungeonAllows) {
 // The check is only worth its name if it fails: one input record of a run
 // changed (a step in another direction, an attack instead of a step) makes
 // its playback part ways, and says where.
-class CorpusTamper : public yptest::HeadlessTest {};
-
-TEST_F(CorpusTamper, AChangedInputPartsTheWays) {
+TEST(CorpusTamper, AChangedInputPartsTheWays) {
     const autoplay::corpus c = read_corpus();
     const autoplay::corpus_run* run = nullptr;
     for (const autoplay::corpus_run& r : c.runs)
