@@ -380,8 +380,11 @@ void player_brain::decide_command() {
         }
     }
 
-    const bool hurt = player->hp * 2 < player->max_hp;
-    if (hurt && !foe_in_sight()) {
+    // Below half its HP it rests, and once resting it rests on to nine
+    // tenths, while nothing is in sight and it is not starving for it.
+    if (player->hp * 2 < player->max_hp) resting_ = true;
+    if (player->hp * 10 >= player->max_hp * 9 || pe->satiety < 15) resting_ = false;
+    if (resting_ && !foe_in_sight()) {
         why_ = "hurt: rest";
         press({fkey(key_rest)});
         return;

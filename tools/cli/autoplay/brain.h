@@ -3,8 +3,8 @@
 // of the map, the monsters and objects in its sight, its own bars, which
 // window is open and where its cursor stands) and says which keys it holds.
 //
-// Its habits: a foe beside it is faced and struck; hurt with no foe in sight,
-// it rests; an item in sight (not the shop's) is walked over, which picks it
+// Its habits: a foe beside it is faced and struck; below half its HP with no
+// foe in sight it rests, on to nine tenths unless hunger presses; an item in sight (not the shop's) is walked over, which picks it
 // up; the stairs once seen are walked to and taken through the menu's 足元;
 // otherwise it explores towards the nearest edge of what it has seen. A
 // step that does not happen twice is taken for something unseen in the way:
@@ -54,6 +54,7 @@ private:
     int tried_x_ = -1, tried_y_ = -1;
     int stuck_ = 0;
     int idle_decisions_ = 0;
+    bool resting_ = false;
     uint32_t wander_ = 12345;
     const char* why_ = "";  // the last decision, for the trace
 };
