@@ -161,21 +161,21 @@ int main(int argc, char** argv) {
     std::snprintf(head, sizeof head, "dungeon=%ld character=%ld seed=%ld ", dungeon, character, seed);
 
     std::string file = record;
-    char tmp[] = "/tmp/autoplay-XXXXXX";
-    bool made_tmp = false;
+    std::string tmp;
     if (file.empty() && check) {
-        const int fd = mkstemp(tmp);
+        const char* t = std::getenv("TMPDIR");
+        std::string pattern = std::string(t && *t ? t : "/tmp") + "/autoplay-XXXXXX";
+        const int fd = mkstemp(pattern.data());
         if (fd < 0) {
             std::fprintf(stderr, "autoplay: no temporary file for the check\n");
             return 1;
         }
         close(fd);
-        file = tmp;
-        made_tmp = true;
+        file = tmp = pattern;
     }
     if (!file.empty() && !replay_deflate_file(file.c_str(), live.log.data(), live.log.size())) {
         std::fprintf(stderr, "autoplay: cannot write the replay %s\n", file.c_str());
-        if (made_tmp) std::remove(tmp);
+        if (!tmp.empty()) std::remove(tmp.c_str());
         return 1;
     }
 
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         return faulty(live.end) ? 1 : 0;
     }
     const autoplay::run_result played = autoplay::play_back(file);
-    if (made_tmp) std::remove(tmp);
+    if (!tmp.empty()) std::remove(tmp.c_str());
     const std::string why = autoplay::compare_runs(live, played);
     print_summary(head, live, why.empty() ? "ok" : "desync");
     if (!why.empty()) {
