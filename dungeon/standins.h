@@ -15,12 +15,12 @@
 
 struct chara;
 struct floor_object;
+struct ptr_list;
 
 // ---- turn stages ----
 extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_replay_menu_closed at once
 
 // ---- dialogs and list screens ----
-extern const tas_class tas_ctr_itemselect;   // answers msg_item_none at once for an empty bag, else msg_item_cancel
 // The talk with a keeper (blob: the speaker's title) with nothing owed and
 // nothing offered: the farewell line, and the talk uses the turn.
 extern const tas_class tas_ctr_shop_pay;
@@ -29,19 +29,19 @@ extern const tas_class tas_ctr_shop_pay;
 // and replies msg_closed_no_turn, so the menu closes with no turn used ----
 extern const tas_class tas_ctr_middle_saveend;
 extern const tas_class tas_ctr_arrowselect;
-extern const tas_class tas_ctr_itemselectexe;
 extern const tas_class tas_ctr_skillselect;
 extern const tas_class tas_ctr_systemsetting;  // also opened from the title
+
+// ---- the item dialogues: each refuses (sound effect se_refuse) and replies
+// msg_closed_no_turn, so the menu closes with no turn used ----
+extern const tas_class tas_ctr_itemequip;     // blob item_dialogue_blob {ring, list}
+extern const tas_class tas_ctr_itemuse;       // blob item_dialogue_blob {magic stone, list}
+extern const tas_class tas_ctr_itemread;      // blob item_dialogue_blob {scroll, list}
+extern const tas_class tas_ctr_itemsyousai;   // blob the ring
+extern const tas_class tas_ctr_jobchange;     // blob the altar
 
 // ---- functions ----
 // The shop's per-turn check at the end of every turn and dash step: nothing yet.
 void shop_turn_check();
-// The item's own numbers and its kind become known (no log line yet).
-void item_identify(floor_object* o);
-// A monster takes the object into its carried items (a caught throw):
-// sound, its caught count up, it wakes, the object joins the end of its
-// list. True when the object was absorbed and freed; the stand-in never
-// fuses, so always false.
-bool monster_bag_put(chara* monster, floor_object* object);
-// Also here, declared with the rest of its rules: item_apply_recipes
-// (world/item_abilities.h), which only packs and trims a ring's slots.
+// 名前, the naming command: refused like the dialogues above.
+void cmd_name(tas_task* ctl, floor_object* o, ptr_list* list);

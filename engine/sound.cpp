@@ -113,7 +113,10 @@ void se_load(int effect) {
     se_handle[effect] = plat::load_sound(se_file[effect]);
 }
 
+void (*se_observer)(int effect) = nullptr;
+
 void se_play(int effect) {
+    if (effect >= 0 && effect < se_count && se_observer) se_observer(effect);
     if (effect < 0 || effect >= se_count || se_on != 1) return;
     plat::play_sound(se_handle[effect], plat::play_back);
     ++sound_log.se_plays;

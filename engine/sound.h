@@ -91,3 +91,6 @@ struct sound_trace {
     int last_se;       // effect number last played, or -1
 };
 extern sound_trace sound_log;
+// Tests: called with every effect the game asks to play, whether or not
+// sound effects are on.
+extern void (*se_observer)(int effect);

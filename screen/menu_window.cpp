@@ -4,14 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "data/anim_table.h"
 #include "data/dungeon_def.h"
+#include "data/item_def.h"
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/run_tables.h"
-#include "dungeon/turn/object_gather.h"
+#include "dungeon/items/item_names.h"
 #include "engine/fx.h"
 #include "engine/media.h"
+#include "engine/messages.h"
+#include "engine/ptr_list.h"
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
@@ -32,6 +36,7 @@ constexpr int item_cursor_id = 2182;
 constexpr int action_window_id = 2184;  // 0..2 frames top, middle, bottom; 3..5 backgrounds
 constexpr int action_cursor_id = 2190;
 constexpr int item1_window_id = 2206;
+constexpr int item_window_id = 2180;
 
 int handle_of(int id) { return id >= 0 && id < graphic_count ? graphic_table[id] : -1; }
 
@@ -74,11 +79,77 @@ void item1_update(tas_task* t) {
     const ui_menu_record* r = record_of<ui_menu_record>(t);
     if (!r) return;
     draw_window_cells(32, 96, item1_window_id, item1_window_id + 1);
-    draw_markup_text(1, 3, 13, object_log_name(r->object), 0);
+    draw_markup_text(1, 3, 13, item_display_name(r->object), 0);
     plat::draw_picture(48, 112, handle_of(item_cursor_id), true);
 }
 
+void item_create(tas_task* t) {
+    ui_menu_record* r = record_of<ui_menu_record>(t);
+    if (!r) return;
+    r->anim_frame = r->anim_time = 0;
+    item_window_select(r);
+}
+
+void item_update(tas_task* t) {
+    ui_menu_record* r = record_of<ui_menu_record>(t);
+    if (!r) return;
+    const plat::Color white = plat::rgb(255, 255, 255);
+    plat::draw_text(100, 48, r->title, -1, white, interface_font);
+    draw_window_cells(32, 64, item_window_id, item_window_id + 1);
+    draw_markup_text(1, 2, 13, r->text, 0);
+    const int title_w = plat::text_width(r->title, -1, interface_font);
+    if (r->active) {
+        plat::draw_picture(48, 80 + 32 * r->cursor, handle_of(item_cursor_id + 1), true);
+        plat::draw_picture(56, 40, handle_of(anim_frame(anim_arrow_small_b, &r->anim_frame, &r->anim_time)), true);
+        int32_t frame = r->anim_frame, time = r->anim_time;
+        plat::draw_picture(title_w + 107, 40, handle_of(anim_frame(anim_arrow_small_a, &frame, &time)), true);
+    } else {
+        plat::draw_picture(48, 80 + 32 * r->cursor, handle_of(item_cursor_id), true);
+        plat::draw_picture(56, 40, handle_of(anim_first_graphic(anim_arrow_small_b)), true);
+        plat::draw_picture(title_w + 107, 40, handle_of(anim_first_graphic(anim_arrow_small_a)), true);
+    }
+}
+
+void item_message(tas_msg* m) {
+    if (m->type != msg_ui_refresh) return;
+    if (ui_menu_record* r = record_of<ui_menu_record>(m->target)) item_window_select(r);
+}
+
 }  // namespace
+
+void item_window_select(ui_menu_record* r) {
+    const player_ext* pe = chara_pext(player);
+    const int pages = pe && pe->bag_pages > 0 ? pe->bag_pages : 1;
+    int skip = 8 * r->page;
+    int row = 0;
+    for (floor_object*& p : r->page_items) p = nullptr;
+    for (int i = 0; bag_list && i < list_count(bag_list) && row < 8; ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(bag_list, i));
+        const item_instance* it = object_item(o);
+        bool match = true;
+        if (r->mode == 1) match = object_category(o) == cat_magic_stone;
+        else if (r->mode == 3) match = object_category(o) == cat_ring && it && it->equipped;
+        if (!match) continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        r->page_items[row++] = o;
+    }
+    std::string text;
+    for (const floor_object* o : r->page_items) {
+        if (!o) continue;
+        // A long name (a count of many digits, a price) is cut at the end
+        // of its row rather than pushing the rows below it down.
+        char name[item_name_buf_size];
+        std::snprintf(name, sizeof name, "%s", item_display_name(o));
+        markup_truncate_rows(1, 0, 13, 1, name);
+        text += name;
+        text += "?";
+    }
+    std::snprintf(r->text, sizeof r->text, "%s", text.c_str());
+    std::snprintf(r->title, sizeof r->title, "Page(%d/%d)", r->page + 1, pages);
+}
 
 void draw_window_cells(int x, int y, int frame_id, int back_id) {
     fx_blend(1, 120);
@@ -128,6 +199,8 @@ void action_window_text(const ui_menu_record* r, char* out, int size) {
 const tas_class tas_scr_menuput = {kind_window, nullptr, menu_update, nullptr, nullptr, "tas_scr_menuput"};
 const tas_class tas_scr_actiontextput = {kind_window, action_create, action_update, nullptr, nullptr, "tas_scr_actiontextput"};
 const tas_class tas_scr_item1textput = {kind_window, nullptr, item1_update, nullptr, nullptr, "tas_scr_item1textput"};
+const tas_class tas_scr_itemtextput = {kind_window, item_create, item_update, nullptr, item_message, "tas_scr_itemtextput"};
 YP_REGISTER_CLASS(tas_scr_menuput);
 YP_REGISTER_CLASS(tas_scr_actiontextput);
 YP_REGISTER_CLASS(tas_scr_item1textput);
+YP_REGISTER_CLASS(tas_scr_itemtextput);

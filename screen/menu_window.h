@@ -46,6 +46,10 @@ extern const tas_class tas_scr_menuput;
 extern const tas_class tas_scr_actiontextput;
 // One object, the one underfoot (blob {ui_menu_record*}: object).
 extern const tas_class tas_scr_item1textput;
+// The bag's page (blob {ui_menu_record*}: mode, page, cursor, active; it
+// fills the page items, the text and the title on create and on
+// msg_ui_refresh).
+extern const tas_class tas_scr_itemtextput;
 
 // Labels of the eighteen verbs, in verb order (CP932).
 extern const char* const verb_labels[18];
@@ -54,6 +58,11 @@ extern const char* const verb_labels[18];
 void menu_window_text(char* out, int size);  // the 3 x 3 labels
 void menu_info_text(char* out, int size);    // dungeon, floor, play time
 void action_window_text(const ui_menu_record* r, char* out, int size);
+// The bag items of the record's page that its mode lets through (every item
+// in modes 0, 2 and 4, magic stones in 1, worn rings in 3), eight a page in
+// bag order, into page_items; then each one's name cut to its row, and the
+// page title.
+void item_window_select(ui_menu_record* r);
 
 // Two-pass window piece: background cell translucent, then the frame cell.
 void draw_window_cells(int x, int y, int frame_id, int back_id);

@@ -7,7 +7,8 @@
 #include "data/task_registry.h"
 #include "data/trap_def.h"
 #include "dungeon/world/chara.h"
-#include "dungeon/floorgen/floor_change.h"
+#include "dungeon/commands/companion.h"
+#include "dungeon/commands/item_commands.h"
 #include "dungeon/world/floor_object.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
@@ -61,21 +62,6 @@ std::string item_help_text(const floor_object* o) {
         s += " ";
     }
     return s;
-}
-
-void cmd_move_on(tas_task* ctl, floor_object*, ptr_list*) {
-    floor_next(0);
-    tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
-}
-
-void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list) {
-    if (verb == verb_move_on) {
-        cmd_move_on(ctl, o, list);
-        return;
-    }
-    // The other commands are not in the game yet: refused, no turn used.
-    se_play(se_refuse);
-    tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
 }
 
 namespace {
@@ -171,13 +157,8 @@ void under_message(tas_msg* m) {
         tas_kill(m->sender);
         tas_pause(t);
         if (current_run.help_on) log_clear();
-        if (object_item_kind(o) == item_companion) {
-            // The companion's own attack is not in the game yet.
-            se_play(se_refuse);
-            tas_send(nullptr, t, msg_closed_no_turn, nullptr, 0);
-            break;
-        }
-        item_command_run(t, verb, o, floor_object_list);
+        if (object_item_kind(o) == item_companion) cmd_companion_attack(t);
+        else item_command_run(t, verb, o, floor_object_list);
         break;
     }
     default:

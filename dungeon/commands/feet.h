@@ -1,6 +1,6 @@
 // The object under the player from the dungeon menu's 足元 entry: the list
-// of verbs that apply to one object, the screen that offers them for the
-// object underfoot, and the commands those verbs run.
+// of verbs that apply to one object and the screen that offers them for the
+// object underfoot; the commands those verbs run are item_commands.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "screen/menu_window.h"
 
 struct floor_object;
-struct ptr_list;
 
 // kind_controller; blob action_select_blob. Replies msg_action_chosen (73)
 // or msg_action_cancel (76); its record holds the verbs, the cursor and the
@@ -35,9 +34,3 @@ const ui_menu_record* action_select_menu(tas_task* t);
 void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag);
 // The help line of an object.
 std::string item_help_text(const floor_object* o);
-
-// Runs verb v on the object (held in list) for controller ctl, which gets
-// 14 or 15 with no sender.
-void item_command_run(tas_task* ctl, int verb, floor_object* o, ptr_list* list);
-// 移動 on the stairs: the next floor is built; no turn is used.
-void cmd_move_on(tas_task* ctl, floor_object* o, ptr_list* list);

@@ -6,6 +6,7 @@
 #include "data/task_registry.h"
 #include "dungeon/commands/feet.h"
 #include "dungeon/commands/look.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/standins.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/chara.h"

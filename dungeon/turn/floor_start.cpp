@@ -6,6 +6,7 @@
 
 #include "data/item_def.h"
 #include "data/task_registry.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/yesno.h"
 #include "dungeon/standins.h"
 #include "dungeon/world/chara.h"

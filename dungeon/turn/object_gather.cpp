@@ -10,6 +10,7 @@
 #include "data/table_classes.h"
 #include "data/task_registry.h"
 #include "data/trap_def.h"
+#include "dungeon/items/item_names.h"
 #include "dungeon/world/bag.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
@@ -19,30 +20,12 @@
 #include "engine/sound.h"
 #include "screen/log_window.h"
 
-const char* object_log_name(const floor_object* o) {
-    static char buf[128];
-    buf[0] = 0;
-    if (!o) return buf;
-    const char* name = "";
-    if (const trap_def* t = object_trap(o)) {
-        name = t->name ? t->name : "";
-    } else if (const item_instance* it = object_item(o)) {
-        if (const item_def* d = it->def) {
-            if (d->kind_known) name = d->name ? d->name : "";
-            else if (d->given_name[0]) name = d->given_name;
-            else name = d->unid_name;
-        }
-    }
-    std::snprintf(buf, sizeof buf, "%s", name);
-    return buf;
-}
-
 namespace {
 
 void reply_done(tas_task* t) { tas_send(t, t->parent, msg_gather_done, nullptr, 0); }
 
 void log_name_then(const floor_object* o, const char* tail) {
-    std::string line = object_log_name(o);
+    std::string line = item_display_name(o);
     line += tail;
     log_add(line.c_str());
 }
@@ -95,7 +78,7 @@ void pick_up(floor_object* o, player_ext* pe) {
         database_mark_items();
     } else if (list_count(bag_list) >= 8 * pe->bag_pages) {
         std::string line = "持ち物がいっぱいで";
-        line += object_log_name(o);
+        line += item_display_name(o);
         line += "を持つことができない。";
         log_add(line.c_str());
     } else {

@@ -74,6 +74,18 @@ constexpr int element_skill_levels = 6;
 extern const int element_skill_table[element_count][element_skill_levels];
 constexpr int arrow_kind_count = 6;
 constexpr int limit_flag_count = 9;  // 草 肉 パ 矢 マ 巻 杖 指 ス
+// The limited-play flags, each cleared on the first use of its kind.
+enum limit_flag_id {
+    limit_grass = 0,
+    limit_meat = 1,
+    limit_bread = 2,
+    limit_arrows = 3,
+    limit_mana = 4,
+    limit_scrolls = 5,
+    limit_staffs = 6,
+    limit_rings = 7,
+    limit_skills = 8,
+};
 
 struct player_ext {
     int chara_type;  // 0..5

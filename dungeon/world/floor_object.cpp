@@ -6,6 +6,7 @@
 #include "data/item_def.h"
 #include "data/trap_def.h"
 #include "dungeon/world/floor_map.h"
+#include "dungeon/world/item_abilities.h"
 #include "engine/ptr_list.h"
 #include "engine/random.h"
 #include "engine/run_state.h"
@@ -20,14 +21,6 @@ constexpr int draw_loop_bound = 100000;
 
 const trap_def** trap_cell(const floor_object* o) {
     return o && o->kind == obj_trap ? static_cast<const trap_def**>(o->payload) : nullptr;
-}
-
-void add_ability_first_empty(item_instance* it, int ability) {
-    for (int& s : it->slots)
-        if (s == ab_none) {
-            s = ability;
-            return;
-        }
 }
 
 bool object_on_cell(int x, int y, const floor_object* except) {
@@ -96,16 +89,16 @@ floor_object* item_object_new(int id) {
             if (id == item_random_ring) {
                 if (current_run.rules_version > 1) {
                     int k = rnd(0, ring_pool_len - 1);
-                    add_ability_first_empty(it, ring_ability_pool[k]);
+                    item_add_ability(o, ring_ability_pool[k]);
                 } else {
                     int k = rnd(0, ring_pool_old_len - 1);
-                    add_ability_first_empty(it, ring_ability_pool_old[k]);
+                    item_add_ability(o, ring_ability_pool_old[k]);
                 }
             }
-            if (rnd(0, 3) == 0) add_ability_first_empty(it, ab_cursed);
+            if (rnd(0, 3) == 0) item_add_ability(o, ab_cursed);
             if (rnd(0, 4) == 0) {
                 int k = rnd(0, 4);
-                add_ability_first_empty(it, ab_strength_up + k);
+                item_add_ability(o, ab_strength_up + k);
             }
             break;
         }

@@ -17,6 +17,7 @@
 #include "dungeon/world/floor_object.h"
 #include "dungeon/commands/menu.h"
 #include "dungeon/world/run_tables.h"
+#include "dungeon/items/item_names.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
@@ -414,7 +415,7 @@ TEST_F(Gather, AnItemGoesIntoTheBagAndACoinIntoTheGold) {
     EXPECT_EQ(list_count(bag_list), bag0 + 1);
     EXPECT_EQ(list_get(bag_list, bag0), item);
     EXPECT_EQ(floor_object_at(player->x, player->y), nullptr);
-    EXPECT_NE(log_text().find(std::string(object_log_name(item)) + "を拾った。"), std::string::npos);
+    EXPECT_NE(log_text().find(std::string(item_display_name(item)) + "を拾った。"), std::string::npos);
 
     floor_object* coin = put(item_object_new(item_coin));
     ASSERT_NE(coin, nullptr);

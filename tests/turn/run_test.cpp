@@ -15,6 +15,7 @@
 #include "data/dungeon_def.h"
 #include "data/item_def.h"
 #include "data/job_def.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/yesno.h"
 #include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
