@@ -144,23 +144,10 @@ void under_message(tas_msg* m) {
         if (current_run.help_on) log_clear();
         tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         break;
-    case msg_action_chosen: {
-        const ui_menu_record* sel = m->sender ? action_select_menu(m->sender) : nullptr;
-        if (!sel || sel->count <= 0) {
-            // An object without a verb: nothing to run.
-            tas_kill(m->sender);
-            tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
-            break;
-        }
-        const int verb = sel->actions[sel->cursor];
-        floor_object* o = sel->object;
-        tas_kill(m->sender);
-        tas_pause(t);
-        if (current_run.help_on) log_clear();
-        if (object_item_kind(o) == item_companion) cmd_companion_attack(t);
-        else item_command_run(t, verb, o, floor_object_list);
+    case msg_action_chosen:
+        // An object without a verb: nothing to run.
+        if (!action_chosen_run(t, m->sender, t, floor_object_list)) tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
         break;
-    }
     default:
         break;
     }
@@ -169,6 +156,22 @@ void under_message(tas_msg* m) {
 }  // namespace
 
 const ui_menu_record* action_select_menu(tas_task* t) { return record_of(t); }
+
+bool action_chosen_run(tas_task* ctl, tas_task* action_list, tas_task* hold, ptr_list* list) {
+    const ui_menu_record* sel = action_list ? action_select_menu(action_list) : nullptr;
+    if (!sel || sel->count <= 0) {
+        tas_kill(action_list);
+        return false;
+    }
+    const int verb = sel->actions[sel->cursor];
+    floor_object* o = sel->object;
+    tas_kill(action_list);
+    if (hold) tas_pause(hold);
+    if (current_run.help_on) log_clear();
+    if (object_item_kind(o) == item_companion) cmd_companion_attack(ctl);
+    else item_command_run(ctl, verb, o, list);
+    return true;
+}
 
 const tas_class tas_ctr_actionselect = {kind_controller, select_create, select_update, nullptr, select_message,
                                         "tas_ctr_actionselect", sizeof(action_select_record)};

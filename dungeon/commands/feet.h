@@ -10,6 +10,7 @@
 #include "screen/menu_window.h"
 
 struct floor_object;
+struct ptr_list;
 
 // kind_controller; blob action_select_blob. Replies msg_action_chosen (73)
 // or msg_action_cancel (76); its record holds the verbs, the cursor and the
@@ -29,6 +30,13 @@ struct action_select_record {
 };
 // The verbs, the cursor and the object of a tas_ctr_actionselect task.
 const ui_menu_record* action_select_menu(tas_task* t);
+
+// msg_action_chosen from the action list: the list is killed, hold (the
+// screen behind it) paused, the help line cleared, and the chosen verb's
+// command run for ctl on the object with the list that holds it (the
+// companion's strike for the companion). False, with the action list
+// killed and nothing run, when the list offered no verb.
+bool action_chosen_run(tas_task* ctl, tas_task* action_list, tas_task* hold, ptr_list* list);
 
 // The verbs that apply to the object, in verb order, into r (count, actions).
 void action_list_fill(ui_menu_record* r, const floor_object* o, bool from_bag);

@@ -2,9 +2,7 @@
 
 #include "data/item_def.h"
 #include "data/task_registry.h"
-#include "dungeon/commands/companion.h"
 #include "dungeon/commands/feet.h"
-#include "dungeon/commands/item_commands.h"
 #include "dungeon/world/bag.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
@@ -144,23 +142,11 @@ void exe_message(tas_msg* m) {
                 tas_send(t, p, msg_item_list_resume, nullptr, 0);
             }
             break;
-        case msg_action_chosen: {
-            const ui_menu_record* sel = m->sender ? action_select_menu(m->sender) : nullptr;
-            if (!sel || sel->count <= 0) {
-                // An item without a verb: back to the list.
-                tas_kill(m->sender);
+        case msg_action_chosen:
+            // An item without a verb: back to the list.
+            if (!action_chosen_run(t, m->sender, picker_of(t), bag_list))
                 if (tas_task* p = picker_of(t)) tas_send(t, p, msg_item_list_resume, nullptr, 0);
-                break;
-            }
-            const int verb = sel->actions[sel->cursor];
-            floor_object* o = sel->object;
-            tas_kill(m->sender);
-            if (tas_task* p = picker_of(t)) tas_pause(p);
-            if (current_run.help_on) log_clear();
-            if (object_item_kind(o) == item_companion) cmd_companion_attack(t);
-            else item_command_run(t, verb, o, bag_list);
             break;
-        }
         default:
             break;
     }
