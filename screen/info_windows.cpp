@@ -14,7 +14,7 @@
 #include "data/task_registry.h"
 #include "data/trap_def.h"
 #include "dungeon/floorgen/shop_setup.h"
-#include "dungeon/turn/object_gather.h"
+#include "dungeon/items/item_names.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
@@ -324,7 +324,7 @@ int kinds_of_category(int category, int* out, int max) {
 
 }  // namespace
 
-const char* window_object_name(const floor_object* o) { return object_log_name(o); }
+const char* window_object_name(const floor_object* o) { return item_display_name(o); }
 
 void object_info_compose(ui_menu_record* r) {
     window_text s;
