@@ -54,7 +54,6 @@ YP_STANDIN_CLASS(tas_ctr_itemequip, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemuse, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemread, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemsyousai, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_jobchange, kind_controller, refuse_create);
 
 // ---- functions ----
 

@@ -38,7 +38,6 @@ extern const tas_class tas_ctr_itemequip;     // blob item_dialogue_blob {ring, 
 extern const tas_class tas_ctr_itemuse;       // blob item_dialogue_blob {magic stone, list}
 extern const tas_class tas_ctr_itemread;      // blob item_dialogue_blob {scroll, list}
 extern const tas_class tas_ctr_itemsyousai;   // blob the ring
-extern const tas_class tas_ctr_jobchange;     // blob the altar
 
 // ---- functions ----
 // The shop's per-turn check at the end of every turn and dash step: nothing yet.

@@ -10,6 +10,7 @@
 #include "data/item_def.h"
 #include "data/table_classes.h"
 #include "data/trap_def.h"
+#include "dungeon/commands/job_change.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/items/item_names.h"
 #include "dungeon/standins.h"

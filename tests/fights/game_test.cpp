@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/ability_def.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/turn/dungeon_ctl.h"
@@ -173,7 +174,8 @@ TEST_F(Game, ThePlayerFallsAndTheGameOverFollows) {
             }
             game_over_shown = true;
         }
-        if (f % 60 == 59) press({'C'});
+        // The bag's list, if the player chose to look, is left with cancel.
+        if (f % 60 == 59) press({task_of_class_runs(&tas_ctr_itemselect) ? 'X' : 'C'});
         frame();
     }
     EXPECT_TRUE(game_over_shown);

@@ -19,6 +19,7 @@
 #include "data/trap_def.h"
 #include "dungeon/commands/companion.h"
 #include "dungeon/commands/item_commands.h"
+#include "dungeon/commands/job_change.h"
 #include "dungeon/items/item_names.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
@@ -30,6 +31,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "items/item_world.h"
+#include "screen/menu_window.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
              know(6, false);
              return setup_result{o, bag_list, {old + "は" + now + "だった。"}};
          },
-         msg_action_done, true, {se_drink}, true,
+         msg_action_done, true, {se_drink, se_recovery}, true,
          [&](const setup_result&) {
              EXPECT_EQ(list_count(bag_list), 0);
              EXPECT_EQ(pe->satiety, 55);
@@ -296,7 +298,7 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
         {"eat meat: its own effect", verb_eat,
          [&] {
              pe->satiety = 0;
-             return setup_result{in_bag(183), bag_list, {}};
+             return setup_result{in_bag(183), bag_list, {std::string(chara_name(player)) + "は毒を受けた。"}};
          },
          msg_action_done, true, {se_eat}, true,
          [&](const setup_result&) {
@@ -326,7 +328,7 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
              return setup_result{o, floor_object_list, {}};
          },
          msg_action_done, true, {}, true, [&](const setup_result&) { EXPECT_EQ(floor_count(), 0); }},
-        // ---- 装備, 使う, 読む, 名前, 詳細, 転職: their dialogues refuse for now ----
+        // ---- 装備, 使う, 読む, 名前, 詳細: their dialogues refuse for now ----
         {"equip", verb_equip, [&] { return setup_result{in_bag(146), bag_list, {}}; }, msg_closed_no_turn, true,
          {se_refuse}, false, [&](const setup_result& r) { EXPECT_EQ(object_item(r.o)->equipped, 0); }},
         {"use a stone", verb_use, [&] { return setup_result{in_bag(110), bag_list, {}}; }, msg_closed_no_turn, true,
@@ -337,8 +339,6 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
          {se_refuse}, false, [&](const setup_result&) { EXPECT_EQ(item_def_table[83].kind_named, 0); }},
         {"details", verb_details, [&] { return setup_result{in_bag(146), bag_list, {}}; }, msg_closed_no_turn, true,
          {se_refuse}, false, [&](const setup_result&) {}},
-        {"job change", verb_job, [&] { return setup_result{underfoot(item(item_job_altar, true)), floor_object_list, {}}; },
-         msg_closed_no_turn, true, {se_refuse}, false, [&](const setup_result&) { EXPECT_EQ(floor_count(), 1); }},
         // ---- 外す ----
         {"take a ring off: named while worn", verb_remove,
          [&] {
@@ -465,7 +465,10 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
         {"step on a trap: it springs on the player", verb_step_on,
          [&] {
              floor_object* t = underfoot(trap_object_new(1));  // 毒の罠
-             return setup_result{t, floor_object_list, {std::string(trap_def_table[1].name) + "を踏んだ。"}};
+             return setup_result{t,
+                                 floor_object_list,
+                                 {std::string(trap_def_table[1].name) + "を踏んだ。",
+                                  std::string(chara_name(player)) + "は毒を受けた。"}};
          },
          msg_action_done, true, {}, false,
          [&](const setup_result&) {
@@ -499,6 +502,16 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
         EXPECT_EQ(dungeon_count(msg_menu_closed), c.menu_closed ? 1 : 0);
         c.check(r);
     }
+}
+
+TEST_F(Commands, AtAnAltarTheJobChangeOpensWithTheAltar) {
+    floor_object* altar = underfoot(item(item_job_altar, true));
+    item_command_run(parent, verb_job, altar, floor_object_list);
+    tas_task* jc = tas_find_child(parent, &tas_ctr_jobchange);
+    ASSERT_NE(jc, nullptr);
+    EXPECT_EQ(job_change_menu(jc)->object, altar);
+    EXPECT_TRUE(replies.empty()) << "the list waits for the player";
+    tas_kill(jc);
 }
 
 TEST_F(Commands, TheStairsBuildTheNextFloorAndUseNoTurn) {

@@ -120,6 +120,8 @@ protected:
             chara* c = static_cast<chara*>(list_get(chara_list, i));
             if (c != player) c->ability[ab_sleep] = 200;
         }
+        // Strong enough to sleep through a trap beside whoever wakes up.
+        player->hp = player->max_hp = 900;
         list_append(bag_list, item_object_new(6));  // 薬草
         list_append(bag_list, item_object_new(7));  // 毒草
         floor_object* arrows = item_object_new(160);
