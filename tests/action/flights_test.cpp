@@ -16,6 +16,7 @@
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "data/skill_def.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"

@@ -11,6 +11,7 @@
 
 #include "action/act.h"
 #include "action/classes.h"
+#include "action/flights.h"
 #include "data/ability_def.h"
 #include "data/anim_table.h"
 #include "data/item_def.h"
@@ -315,10 +316,10 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
              object_item(o)->value = 3;
              return setup_result{o, floor_object_list, {}};
          },
-         msg_action_done, true, {}, true,
+         msg_action_done, true, {se_throw}, true,
          [&](const setup_result& r) {
              EXPECT_EQ(object_item(r.o)->value, 2);
-             EXPECT_EQ(floor_count(), 1);
+             EXPECT_TRUE(in(floor_object_list, r.o)) << "the stack stays";
              EXPECT_EQ(pe->limit_flags[limit_arrows], 0);
          }},
         {"shoot the last arrow of a stack: the object itself flies", verb_shoot,
@@ -327,7 +328,8 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
              object_item(o)->value = 1;
              return setup_result{o, floor_object_list, {}};
          },
-         msg_action_done, true, {}, true, [&](const setup_result&) { EXPECT_EQ(floor_count(), 0); }},
+         msg_action_done, true, {se_throw}, true,
+         [&](const setup_result&) { EXPECT_EQ(pe->limit_flags[limit_arrows], 0); }},
         // ---- 装備, 使う, 読む, 名前, 詳細: their dialogues refuse for now ----
         {"equip", verb_equip, [&] { return setup_result{in_bag(146), bag_list, {}}; }, msg_closed_no_turn, true,
          {se_refuse}, false, [&](const setup_result& r) { EXPECT_EQ(object_item(r.o)->equipped, 0); }},
@@ -447,10 +449,10 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
          },
          msg_closed_no_turn, false, {se_refuse}, true, [&](const setup_result& r) { EXPECT_TRUE(in(bag_list, r.o)); }},
         // ---- 投げる ----
-        {"throw an item", verb_throw, [&] { return setup_result{in_bag(6), bag_list, {}}; }, msg_action_done, true, {},
-         true, [&](const setup_result&) { EXPECT_EQ(list_count(bag_list), 0); }},
+        {"throw an item", verb_throw, [&] { return setup_result{in_bag(6), bag_list, {}}; }, msg_action_done, true,
+         {se_throw}, true, [&](const setup_result&) { EXPECT_EQ(list_count(bag_list), 0); }},
         {"throw a worn ring: taken off first", verb_throw, [&] { return setup_result{worn_ring(false), bag_list, {}}; },
-         msg_action_done, true, {}, true,
+         msg_action_done, true, {se_throw}, true,
          [&](const setup_result&) {
              EXPECT_EQ(list_count(bag_list), 0);
              EXPECT_EQ(pe->ring_defence, 0);
@@ -535,7 +537,7 @@ TEST_F(Commands, ShootingFromAStackMakesANewArrowAndItsCountIsDrawn) {
     EXPECT_EQ(pairs(t), (std::vector<low_high>{{3, 6}})) << "the new arrow's count, then set to one";
     tas_task* flight = tas_find_child(parent, &tas_exe_act_itemthrow);
     ASSERT_NE(flight, nullptr);
-    const act_blob* b = tas_rec<act_blob>(flight);
+    const act_blob* b = &tas_rec<flight_rec>(flight)->b;
     ASSERT_NE(b->item, nullptr);
     EXPECT_NE(b->item, stack);
     EXPECT_EQ(object_item_kind(b->item), 162);
@@ -555,8 +557,8 @@ TEST_F(Commands, ShootingFromAStackMakesANewArrowAndItsCountIsDrawn) {
     EXPECT_TRUE(t2.draws.empty());
     flight = tas_find_child(parent, &tas_exe_act_itemthrow);
     ASSERT_NE(flight, nullptr);
-    EXPECT_EQ(tas_rec<act_blob>(flight)->item, stack);
-    EXPECT_EQ(floor_object_at(player->x, player->y), nullptr);
+    EXPECT_EQ(tas_rec<flight_rec>(flight)->b.item, stack);
+    EXPECT_FALSE(in(floor_object_list, stack)) << "taken off the floor to fly";
     EXPECT_TRUE(run_until_reply());
 }
 
@@ -565,7 +567,7 @@ TEST_F(Commands, AThrowFliesWithThePictureOfItsRow) {
     item_command_run(parent, verb_throw, g, bag_list);
     tas_task* flight = tas_find_child(parent, &tas_exe_act_itemthrow);
     ASSERT_NE(flight, nullptr);
-    const act_blob* b = tas_rec<act_blob>(flight);
+    const act_blob* b = &tas_rec<flight_rec>(flight)->b;
     EXPECT_EQ(b->item, g);
     EXPECT_EQ(g->known, 1);
     EXPECT_EQ(b->actor, player);
