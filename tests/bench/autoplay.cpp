@@ -8,9 +8,10 @@
 // font loaded, so every frame is drawn into the raster as a player's would
 // be (the cost a playback pays on screen).
 //
-//   build/tests/bench_autoplay [--benchmark_filter=...]
+//   YP_GAME_DIR=build/game build/tests/bench_autoplay [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,16 @@ folder& game_folder(bool drawn) {
     return f;
 }
 
+// Without the game's dungeon data files the first floor stops the program
+// with the game's own fatal error; say so instead.
+bool have_game_folder(benchmark::State& state) {
+    if (std::getenv("YP_GAME_DIR")) return true;
+    state.SkipWithError("no game folder (set YP_GAME_DIR=build/game)");
+    return false;
+}
+
 void autoplay_turns(benchmark::State& state, bool drawn) {
+    if (!have_game_folder(state)) return;
     game_folder(drawn);
     long turns = 0, frames = 0;
     for (auto _ : state) {
@@ -70,6 +80,7 @@ void autoplay_turns(benchmark::State& state, bool drawn) {
 }
 
 void playback(benchmark::State& state, bool drawn) {
+    if (!have_game_folder(state)) return;
     const folder& f = game_folder(drawn);
     long frames = 0, turns = 0;
     for (auto _ : state) {

@@ -8,10 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "autoplay/corpus.h"
 #include "support/headless.h"
 
 namespace {
@@ -85,6 +88,38 @@ TEST(AutoplayCommand, SaysHowTheRunEndedAndChecksItsPlayback) {
 
     // And the same seed plays the same run again.
     EXPECT_EQ(fields(autoplay("9 5 77 120").out)["hash"], f["hash"]);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Recording is deterministic down to the byte, snapshots and the objects'
+// animation clock values in them included: a corpus run recorded again
+// writes its file as it stands, so regenerating the corpus changes only the
+// runs whose play changed.
+TEST(AutoplayCommand, ARunRecordedAgainWritesItsCorpusFileByteForByte) {
+    const char* src = std::getenv("YP_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::string corpus = std::string(src) + "/tests/corpus";
+    autoplay::corpus c;
+    std::string why;
+    ASSERT_TRUE(autoplay::corpus_read(corpus + "/runs.txt", c, &why)) << why;
+    const autoplay::corpus_run* run = nullptr;
+    for (const autoplay::corpus_run& r : c.runs)
+        if (!run && r.has_result && r.result.turns >= 100 && r.result.floor_hashes.size() >= 2) run = &r;
+    ASSERT_NE(run, nullptr) << "a run of a hundred turns over two floors";
+    SCOPED_TRACE(run->name);
+    yptest::GameDir dir;
+    const std::string file = dir.file("again.ypr");
+    const outcome o = autoplay("--record " + file + " " + std::to_string(run->spec.dungeon) + " " +
+                               std::to_string(run->spec.character) + " " + std::to_string(run->spec.seed) + " " +
+                               std::to_string(run->spec.turns));
+    ASSERT_EQ(o.status, 0) << o.out;
+    const std::string kept = file_bytes(autoplay::corpus_replay_path(corpus, *run));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(file_bytes(file) == kept) << "the file recorded again differs from the corpus's";
 }
 
 TEST(AutoplayCommand, ADamagedRecordingIsAFault) {

@@ -55,14 +55,18 @@ INSTANTIATE_TEST_SUITE_P(EveryDungeon, CorpusRun, ::testing::Range(0, 14));
 
 TEST(Corpus, CoversEveryCharacterEachDungeonAllows) {
     const autoplay::corpus c = read_corpus();
-    std::set<int> story, extra;
+    std::set<std::pair<int, int>> have;
     for (const autoplay::corpus_run& r : c.runs) {
         EXPECT_TRUE(autoplay::character_allowed(r.spec.dungeon, r.spec.character)) << r.name;
         EXPECT_TRUE(r.has_result) << r.name << " was never recorded";
-        (r.spec.dungeon < 7 ? story : extra).insert(r.spec.character);
+        have.insert({r.spec.dungeon, r.spec.character});
     }
-    EXPECT_EQ(story, (std::set<int>{0, 1, 2}));
-    EXPECT_EQ(extra, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    for (int d = 0; d < 14; ++d)
+        for (int ch = 0; ch < 6; ++ch) {
+            if (autoplay::character_allowed(d, ch)) {
+                EXPECT_TRUE(have.count({d, ch})) << "dungeon " << d << " character " << ch;
+            }
+        }
 }
 
 // The check is only worth its name if it fails: one input record of a run

@@ -75,9 +75,18 @@ bool asks_for_command() {
     return in && tas_find_child(in, &tas_exe_keyinput);
 }
 
+// The tick count a session starts from. Only the looks read the clock, but
+// the replay's snapshots keep the objects' animation clock values, so a live
+// run started from a fixed tick writes the same file every time it is
+// recorded. Its playback starts from another tick: a rule that read the
+// clock would then part the ways.
+constexpr uint32_t live_start_ms = 0x00100000u;
+constexpr uint32_t playback_start_ms = 0x20000000u;
+
 // Everything a run starts from, as a fresh install starts the program: the
-// settings' defaults, the default key map, the virtual clock, a clean log.
-tas_task* session_begin(run_result* out) {
+// settings' defaults, the default key map, the virtual clock at the given
+// tick, a clean log.
+tas_task* session_begin(run_result* out, uint32_t start_ms) {
     replay_free();
     current_run = run_state{};
     settings_defaults();
@@ -86,6 +95,7 @@ tas_task* session_begin(run_result* out) {
     key_memory_reset();
     cosmetic_seed(1);
     plat::test::enable_virtual_clock(true);
+    plat::test::set_clock_ms(start_ms);
     plat::test::clear_keyboard();
     plat::test::clear_joypad();
     run = live_state{};
@@ -150,7 +160,7 @@ int written_records(const std::vector<replay_record>& log) {
 
 run_result play_live(const run_spec& spec) {
     run_result out;
-    tas_task* host = session_begin(&out);
+    tas_task* host = session_begin(&out, live_start_ms);
     // As the title starts a new game: the chosen dungeon and character, the
     // live rules, a new recording whose first seed the generator draws.
     plat::mt_seed(spec.seed);
@@ -192,7 +202,7 @@ run_result play_live(const run_spec& spec) {
 
 run_result play_back(const std::string& path) {
     run_result out;
-    tas_task* host = session_begin(&out);
+    tas_task* host = session_begin(&out, playback_start_ms);
     // As the replay load screen and the title start a playback.
     replay_begin(1, path.c_str());
     const int end = written_records(std::vector<replay_record>(rec_buf, rec_buf + static_cast<size_t>(rec_chunks) *
