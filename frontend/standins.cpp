@@ -89,29 +89,6 @@ int pressed_key(const tas_msg* m) {
     return vk ? *vk : -1;
 }
 
-// ---- the run that the stand-in dungeon "played" ----
-
-// ---- score sheet: goes when the score sheet lands ----
-void putscore_create(tas_task* t) {
-    fx_bright(255, 255, 255);
-    if (current_run.replay_state == 0) {
-        tas_send(t, t->parent, msg_score_done, nullptr, 0);
-        return;
-    }
-    if (current_run.replay_state == 1) current_run.replay_state = 3;
-    show(t, "スコア", "決定・取消：次へ");
-}
-
-void putscore_message(tas_msg* m) {
-    int vk = pressed_key(m);
-    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
-    if (current_run.replay_state == 3) current_run.replay_state = 1;
-    tas_send(m->target, m->target->parent, msg_score_done, nullptr, 0);
-}
-
-// ---- high-score insert: goes when the score tables land ----
-void putscoreall_gameend_create(tas_task* t) { tas_send(t, t->parent, msg_highscore_done, nullptr, 0); }
-
 // ---- replay save: goes when the replay slot screens land ----
 void replaysave_create(tas_task* t) {
     if (current_run.replay_state != 2) {
@@ -147,36 +124,19 @@ void refuse_screen_create(tas_task* t) {
     tas_send(t, t->parent, msg_screen_closed, nullptr, 0);
 }
 
-void top_ten_create(tas_task* t) { show(t, "トップテン", "決定・取消：戻る"); }
-
-void top_ten_message(tas_msg* m) {
-    int vk = pressed_key(m);
-    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
-    tas_send(m->target, m->target->parent, msg_screen_closed, nullptr, 0);
-}
-
 }  // namespace
 
-const tas_class tas_ctr_putscore_control = {kind_controller, putscore_create, nullptr, nullptr, putscore_message,
-                                            "tas_ctr_putscore_control"};
-const tas_class tas_ctr_putscoreall_gameend_control = {kind_controller, putscoreall_gameend_create, nullptr, nullptr, nullptr,
-                                                       "tas_ctr_putscoreall_gameend_control"};
 const tas_class tas_ctr_replaysave_control = {kind_controller, replaysave_create, nullptr, nullptr, replaysave_message,
                                               "tas_ctr_replaysave_control"};
 const tas_class tas_ctr_ivent_control = {kind_controller, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
-YP_REGISTER_CLASS(tas_ctr_putscore_control);
-YP_REGISTER_CLASS(tas_ctr_putscoreall_gameend_control);
 YP_REGISTER_CLASS(tas_ctr_replaysave_control);
 
 const tas_class tas_ctr_replayload_control = {kind_controller, refuse_no_turn_create, nullptr, nullptr, nullptr,
                                               "tas_ctr_replayload_control"};
 const tas_class tas_ctr_database_control = {kind_controller, refuse_screen_create, nullptr, nullptr, nullptr,
                                             "tas_ctr_database_control"};
-const tas_class tas_ctr_putscoreall_title_control = {kind_controller, top_ten_create, nullptr, nullptr, top_ten_message,
-                                                     "tas_ctr_putscoreall_title_control"};
 YP_REGISTER_CLASS(tas_ctr_replayload_control);
 YP_REGISTER_CLASS(tas_ctr_database_control);
-YP_REGISTER_CLASS(tas_ctr_putscoreall_title_control);
 
 // ---- the mid-game save ----
 

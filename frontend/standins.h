@@ -10,15 +10,12 @@
 #include "engine/task.h"
 
 // ---- scenes the root starts ----
-extern const tas_class tas_ctr_putscore_control;             // score sheet: msg_score_done
-extern const tas_class tas_ctr_putscoreall_gameend_control;  // high-score insert: msg_highscore_done
 extern const tas_class tas_ctr_replaysave_control;           // replay save: msg_replay_save_done
 extern const tas_class tas_ctr_ivent_control;                // event player (blob: the script): msg_scene_end
 
 // ---- screens the title and the dungeon select open ----
 extern const tas_class tas_ctr_replayload_control;         // refuses; replies msg_closed_no_turn
 extern const tas_class tas_ctr_database_control;           // refuses; replies msg_screen_closed
-extern const tas_class tas_ctr_putscoreall_title_control;  // a dungeon's top ten (blob: int dungeon): msg_screen_closed
 
 // ---- the mid-game save ----
 // Restores the run from the save: until the save is built, a continued game

@@ -17,6 +17,7 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
+#include "frontend/score.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
 #include "game_dir.h"
@@ -250,9 +251,9 @@ TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
     EXPECT_STREQ(*tas_rec<const char*>(scene), script);
 }
 
-// The stand-in screens answer the decide key, so once the title has started
-// the run the whole round runs from the keyboard: a live run that clears the
-// seventh episode goes through the score sheet and the save screen to the
+// Once the title has started the run the whole round runs from the
+// keyboard: a live run that clears the seventh episode goes through the
+// score sheet (decide) and the save screen (cancel: nothing saved) to the
 // closing scene, and then the title.
 TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     write_closing_event({51, 'x'});
@@ -273,7 +274,7 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_putscore_control));
     press('C');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_replaysave_control));
-    press('C');
+    press('X');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_ivent_control));
     press('C');
     EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
@@ -286,7 +287,7 @@ TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
         SCOPED_TRACE(o.dungeon * 1000 + o.floor * 10 + o.state);
         end_run(o.dungeon, o.floor, o.state);
         press('C');
-        press('C');
+        press('X');
         EXPECT_THAT(scenes(), ElementsAre(&tas_ctr_title));
     }
 }

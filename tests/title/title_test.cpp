@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
+#include "frontend/score.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
