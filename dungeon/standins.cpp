@@ -46,10 +46,6 @@ void refuse_create(tas_task* t) {
 
 YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
 YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
-YP_STANDIN_CLASS(tas_ctr_middle_saveend, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_arrowselect, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_skillselect, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_systemsetting, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemequip, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemuse, kind_controller, refuse_create);
 YP_STANDIN_CLASS(tas_ctr_itemread, kind_controller, refuse_create);

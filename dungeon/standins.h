@@ -25,13 +25,6 @@ extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_re
 // nothing offered: the farewell line, and the talk uses the turn.
 extern const tas_class tas_ctr_shop_pay;
 
-// ---- the dungeon menu's screens: each refuses (sound effect se_refuse)
-// and replies msg_closed_no_turn, so the menu closes with no turn used ----
-extern const tas_class tas_ctr_middle_saveend;
-extern const tas_class tas_ctr_arrowselect;
-extern const tas_class tas_ctr_skillselect;
-extern const tas_class tas_ctr_systemsetting;  // also opened from the title
-
 // ---- the item dialogues: each refuses (sound effect se_refuse) and replies
 // msg_closed_no_turn, so the menu closes with no turn used ----
 extern const tas_class tas_ctr_itemequip;     // blob item_dialogue_blob {ring, list}

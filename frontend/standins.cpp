@@ -148,6 +148,8 @@ void nowdata_load() {
 }
 
 int nowdata_read_summary(char*, char*) { return -1; }
+
+bool nowdata_write() { return false; }
 YP_REGISTER_CLASS(tas_ctr_ivent_control);
 
 

@@ -25,3 +25,7 @@ void nowdata_load();
 // The save's two summary lines for the title; 0 when the save is readable.
 // No save is readable yet.
 int nowdata_read_summary(char* line1, char* line2);
+// Writes the save of the run as it stands ("nowdata.dat"); true once it is
+// written. Until the save is built nothing is written and the answer is
+// false, so save-and-quit refuses and the run goes on.
+bool nowdata_write();

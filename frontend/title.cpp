@@ -8,6 +8,7 @@
 #include "data/anim_table.h"
 #include "data/dungeon_def.h"
 #include "data/task_registry.h"
+#include "dungeon/commands/settings_screen.h"
 #include "dungeon/standins.h"
 #include "engine/fx.h"
 #include "engine/media.h"

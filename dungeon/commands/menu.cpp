@@ -7,6 +7,8 @@
 #include "dungeon/commands/feet.h"
 #include "dungeon/commands/look.h"
 #include "dungeon/commands/item_picker.h"
+#include "dungeon/commands/pickers.h"
+#include "dungeon/commands/settings_screen.h"
 #include "dungeon/standins.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/chara.h"

@@ -22,6 +22,8 @@
 #include "engine/ptr_list.h"
 #include "engine/shell.h"
 #include "engine/task.h"
+#include "dungeon/commands/settings_screen.h"
+#include "engine/settings.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "support/headless.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int vk_up = 0x26;
+constexpr int vk_up = 0x26, vk_down = 0x28, vk_right = 0x27;
 
 class MenuScreen : public yptest::RootRun {
 protected:
@@ -38,7 +40,7 @@ protected:
         frame(3);
     }
     void save(const char* name) {
-        if (const char* d = std::getenv("YP_MENU_SHOT")) plat::test::save_screen_png((std::string(d) + "/" + name).c_str());
+        if (const char* d = std::getenv("YP_MENU_SHOT")) plat::test::save_last_frame_png((std::string(d) + "/" + name).c_str());
     }
 };
 
@@ -80,6 +82,38 @@ TEST_F(MenuScreen, MenuAndTheVerbsOfTheStairsAreDrawn) {
     for (int y = 100; y < 156; y += 2)
         for (int x = 484; x < 604; x += 2) changed += verbs.at(x, y) != before.at(x, y);
     EXPECT_GT(changed, 300);
+}
+
+// The settings screen from the title: opened on 設定, drawn over the title,
+// a setting changed, and the title back with its cursor where it was, the
+// cancel key held a while as a player holds it.
+TEST_F(MenuScreen, TheTitlesSettingsChangeAndLeaveTheTitleAsItWas) {
+    frame(5);
+    tas_task* title = tas_find_child(root, &tas_ctr_title);
+    ASSERT_NE(title, nullptr);
+    title_data* d = title_record(title);
+    while (d->cursor != title_settings) press(vk_down);
+    const yptest::Shot before = yptest::last_frame();
+    press('C');
+    tas_task* st = tas_find_child(title, &tas_ctr_systemsetting);
+    ASSERT_NE(st, nullptr);
+    frame(5);
+    save("title_settings.png");
+    const yptest::Shot shown = yptest::last_frame();
+    int changed = 0;
+    for (int y = 100; y < 300; y += 4)
+        for (int x = 140; x < 500; x += 4) changed += shown.at(x, y) != before.at(x, y);
+    EXPECT_GT(changed, 1000) << "the settings window over the title";
+    const uint8_t fps0 = fps_display;
+    for (int i = 0; i < 4; ++i) press(vk_down);
+    press(fps0 ? vk_right : 0x25);
+    press('C');
+    EXPECT_EQ(fps_display, fps0 ? 0 : 1);
+    RootRun::press({'X'}, 20);
+    frame(3);
+    EXPECT_EQ(d->cursor, title_settings) << "the held cancel reached the title";
+    EXPECT_EQ(tas_find_child(title, &tas_ctr_systemsetting), nullptr);
+    fps_display = fps0;
 }
 
 }  // namespace
