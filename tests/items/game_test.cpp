@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "action/act.h"
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/trap_def.h"
@@ -23,6 +24,7 @@
 #include "engine/task.h"
 #include "items/menu_keys.h"
 #include "platform/platform.h"
+#include "screen/flying.h"
 #include "screen/log_window.h"
 #include "support/root_run.h"
 
@@ -50,10 +52,84 @@ protected:
         }
     }
     bool run_until_input(int n = 1200) { return RootRun::run_until_input(n, 'C'); }
-    // With YP_ITEM_SHOTS naming a folder, the last shown frame is kept there.
+    // With YP_ITEM_SHOTS naming a folder, the last shown frame is kept there;
+    // in a real window (an X display, YP_ITEM_X11 set) the screen is
+    // captured beside it too.
     static void shot(const char* name) {
-        if (const char* d = std::getenv("YP_ITEM_SHOTS"))
-            plat::test::save_last_frame_png((std::string(d) + "/" + name + ".png").c_str());
+        const char* d = std::getenv("YP_ITEM_SHOTS");
+        if (!d) return;
+        const std::string base = std::string(d) + "/" + name;
+        plat::test::save_last_frame_png((base + ".png").c_str());
+        if (std::getenv("DISPLAY") && std::getenv("YP_ITEM_X11")) {
+            EXPECT_EQ(std::system(("import -window root '" + base + "_x11.png'").c_str()), 0);
+        }
+    }
+    static bool runs(const tas_class* cls) {
+        const ptr_list* l = tas_active_list();
+        for (int i = 0; i < list_count(l); ++i) {
+            const tas_task* t = static_cast<const tas_task*>(list_get(l, i));
+            if (t->cls == cls && t->state == tas_state_active) return true;
+        }
+        return false;
+    }
+    // The longest straight run of open floor from the player within sight
+    // (up to 5 cells) with nobody and nothing on it, so that what flies is
+    // seen against the floor; the player turned along it.
+    bool face_open_line(int* dx, int* dy, int* len) const {
+        static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        *len = 0;
+        *dx = 0;
+        *dy = 1;
+        for (const auto& d : dirs) {
+            int n = 0;
+            for (;;) {
+                const int x = player->x + d[0] * (n + 1), y = player->y + d[1] * (n + 1);
+                if (n >= 5 || !cell_walkable(player, x, y) || chara_at(x, y, nullptr) || floor_object_at(x, y) ||
+                    !in_sight_box(x, y))
+                    break;
+                ++n;
+            }
+            if (n > *len) {
+                *len = n;
+                *dx = d[0];
+                *dy = d[1];
+            }
+        }
+        player->dir[0][0] = player->dir[1][0] = *dx;
+        player->dir[0][1] = player->dir[1][1] = *dy;
+        return *len >= 3;
+    }
+    // A sleeping monster of the species at the far end of the line, sure to
+    // be hit and tough enough to stay.
+    static chara* target_at(int x, int y) {
+        chara* c = monster_new(1);
+        c->x = x;
+        c->y = y;
+        c->hp = c->max_hp = 999;
+        c->ability[ab_sleep] = 100;
+        c->ability[ab_evasion] = -5;
+        chara_list_add(c);
+        return c;
+    }
+    // The keys of a command, then frames until the game asks for a key
+    // again; the screen is kept a few frames into the flight, while the
+    // thing flies.
+    bool keys_with_flight(const std::vector<int>& vks, const char* name, bool* seen) {
+        *seen = false;
+        if (vks.empty()) return false;
+        for (int k : vks) {
+            press({k});
+            frame(2);
+        }
+        for (int f = 0; f < 600 && !dninput(); ++f) {
+            if (!*seen && runs(&tas_scr_flyobject_item)) {
+                *seen = true;
+                for (int k = 0; k < 4 && runs(&tas_scr_flyobject_item); ++k) frame();
+                shot(name);
+            }
+            frame();
+        }
+        return run_until_input();
     }
     std::string log_seen() const {
         const log_window* w = log_window_record(log_window_task);
@@ -143,42 +219,54 @@ TEST_F(ItemGame, DrinkAGrassAndLearnWhatItWas) {
 }
 
 TEST_F(ItemGame, ThrowAnItemAtAMonster) {
-    // A monster right in front of the player.
-    const int fx = player->dir[0][0], fy = player->dir[0][1];
-    int dx = fx, dy = fy;
-    if (!cell_walkable(player, player->x + dx, player->y + dy) || chara_at(player->x + dx, player->y + dy, nullptr)) {
-        static const int ways[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-        for (const auto& w : ways)
-            if (cell_walkable(player, player->x + w[0], player->y + w[1]) &&
-                !chara_at(player->x + w[0], player->y + w[1], nullptr)) {
-                dx = w[0];
-                dy = w[1];
-                break;
-            }
-    }
-    chara* target = monster_new(1);
-    target->x = player->x + dx;
-    target->y = player->y + dy;
-    target->ability[ab_sleep] = 100;
-    chara_list_add(target);
-    player->dir[0][0] = player->dir[1][0] = dx;
-    player->dir[0][1] = player->dir[1][1] = dy;
+    int dx, dy, len;
+    ASSERT_TRUE(face_open_line(&dx, &dy, &len)) << "no straight run of floor round the player";
+    chara* target = target_at(player->x + dx * len, player->y + dy * len);
+    item_def_table[7].kind_known = 0;
     floor_object* g = into_bag(7);  // 毒草
     const int turn = pe->turn;
-    ASSERT_TRUE(keys(bag_verb_keys(g, verb_throw), "items_throw_chosen"));
-    shot("items_thrown");
+    bool seen = false;
+    ASSERT_TRUE(keys_with_flight(bag_verb_keys(g, verb_throw), "items_thrown", &seen));
+    EXPECT_TRUE(seen) << "nothing flew";
     EXPECT_FALSE(in_bag(g)) << "thrown";
+    EXPECT_GT(target->ability[ab_poison], 0) << "the grass struck and poisoned it";
+    EXPECT_EQ(item_def_table[7].kind_known, 1) << "a grass that strikes is known by it";
+    for (int i = 0; i < list_count(floor_object_list); ++i)
+        EXPECT_NE(object_item_kind(static_cast<floor_object*>(list_get(floor_object_list, i))), 7)
+            << "a grass that strikes is spent";
     EXPECT_EQ(pe->turn, turn + 1);
 }
 
+TEST_F(ItemGame, AThrowThatMeetsNobodyLiesWhereItCameDown) {
+    int dx, dy, len;
+    ASSERT_TRUE(face_open_line(&dx, &dy, &len));
+    floor_object* s = into_bag(6);  // 薬草
+    bool seen = false;
+    ASSERT_TRUE(keys_with_flight(bag_verb_keys(s, verb_throw), "items_thrown_nobody", &seen));
+    EXPECT_TRUE(seen) << "nothing flew";
+    EXPECT_FALSE(in_bag(s));
+    bool lying = false;
+    for (int i = 0; i < list_count(floor_object_list); ++i)
+        if (list_get(floor_object_list, i) == s) lying = true;
+    ASSERT_TRUE(lying) << "the grass came down on the floor";
+    EXPECT_NE(s->x * 1000 + s->y, player->x * 1000 + player->y) << "not at the thrower's feet";
+    EXPECT_EQ((s->x - player->x) * dy, (s->y - player->y) * dx) << "along the line it was thrown";
+}
+
 TEST_F(ItemGame, ShootAnArrowFromTheStackUnderfoot) {
+    int dx, dy, len;
+    ASSERT_TRUE(face_open_line(&dx, &dy, &len));
+    chara* target = target_at(player->x + dx * len, player->y + dy * len);
     floor_object* arrows = underfoot(item_object_new(160));
     object_item(arrows)->value = 3;
     const int turn = pe->turn;
-    ASSERT_TRUE(keys(underfoot_verb_keys(arrows, verb_shoot)));
+    bool seen = false;
+    ASSERT_TRUE(keys_with_flight(underfoot_verb_keys(arrows, verb_shoot), "items_shot", &seen));
+    EXPECT_TRUE(seen) << "no arrow flew";
     ASSERT_EQ(floor_object_at(player->x, player->y), arrows);
     EXPECT_EQ(object_item(arrows)->value, 2);
     EXPECT_EQ(pe->limit_flags[limit_arrows], 0);
+    EXPECT_LT(target->hp, 999) << "the arrow struck";
     EXPECT_EQ(pe->turn, turn + 1);
 }
 

@@ -1,5 +1,6 @@
 // Items as the player reads them: every kind of name in one table, compared
-// byte for byte in CP932, and identification with its one log line.
+// byte for byte in CP932, identification with its one log line, and the
+// bag's page keeping every name, however long, on its own row.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,11 +11,14 @@
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "dungeon/items/item_names.h"
+#include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/item_abilities.h"
 #include "engine/ptr_list.h"
 #include "engine/settings.h"
 #include "items/item_world.h"
+#include "screen/markup.h"
+#include "screen/menu_window.h"
 
 namespace {
 
@@ -221,6 +225,60 @@ TEST_F(Names, IdentifyingSaysWhatTheKindWasOnlyTheFirstTime) {
     item_identify(trap);
     item_identify(nullptr);
     EXPECT_EQ(log_lines.size(), 1u);
+}
+
+TEST_F(Names, TheBagKeepsEveryNameOnItsRowHoweverLongItsNumbers) {
+    pe->bag_pages = 1;
+    auto in_bag = [&](int kind, int value, bool known, bool unpaid) {
+        floor_object* o = item(kind, known);
+        I(o)->value = value;
+        I(o)->identified = 1;
+        I(o)->shop_goods = unpaid ? 1 : 0;
+        list_append(bag_list, o);
+        return o;
+    };
+    // Unpaid arrows of a stack no window has digits for, with their price;
+    // a staff of many uses; a scroll with a price; the longest given name.
+    in_bag(160, 123456789, true, true);
+    in_bag(31, 99, true, true);
+    in_bag(83, 99, true, true);
+    in_bag(6, 0, true, false);
+    floor_object* named = in_bag(80, 99, false, true);
+    item_def_table[80].kind_named = 1;
+    std::memset(item_def_table[80].given_name, 'A', sizeof item_def_table[80].given_name);
+    I(named)->equipped = I(named)->reserved_flag = I(named)->smelly = 1;
+    in_bag(166, 0, true, false);
+    ui_menu_record r{};
+    item_window_select(&r);
+    // The page's rows, split at the breaks as the markup reads it: an icon,
+    // a badge or a colour is its mark and one byte, a lead byte and the
+    // next are one character.
+    std::vector<std::string> rows(1);
+    for (const char* p = r.text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool pair = (*p == '#' || *p == '$' || *p == '@') || (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (*p == '?') {
+            rows.emplace_back();
+            continue;
+        }
+        rows.back() += *p;
+        if (pair && p[1]) rows.back() += *++p;
+    }
+    rows.pop_back();  // after the last break
+    ASSERT_EQ(rows.size(), 6u) << hex(r.text);
+    int all_rows = 0;
+    markup_measure(1, 2, 13, 1000, r.text, &all_rows, nullptr);
+    EXPECT_LE(all_rows, 7) << "six names, each on one row (and the empty row after the last break)";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        int used = 0;
+        markup_measure(1, 0, 13, 1000, rows[i].c_str(), &used, nullptr);
+        EXPECT_LE(used, 1) << hex(rows[i]);
+    }
+    // The short names stand whole; the long ones keep their beginning.
+    EXPECT_NE(std::string(r.text).find("@6薬草@7?"), std::string::npos) << hex(r.text);
+    EXPECT_EQ(rows[0].rfind("#\x82@6木の矢(12", 0), 0u) << hex(rows[0]);
+    EXPECT_EQ(std::string(r.title), "Page(1/1)");
 }
 
 }  // namespace
