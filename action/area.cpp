@@ -338,7 +338,12 @@ void chain_message(tas_msg* m) {
         tas_kill(m->sender);
         [[fallthrough]];
     case msg_act_begin: {
-        if (b.waves <= 0 || !b.actor) break;
+        // With nobody to ring round, there is nothing to wait for.
+        if (!b.actor) {
+            answer(t, r);
+            break;
+        }
+        if (b.waves <= 0) break;
         // The first ring lies on the actor's own cell, eight times over.
         const int d = 7 - b.waves;
         const int ax = b.actor->x, ay = b.actor->y;

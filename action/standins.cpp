@@ -30,15 +30,9 @@ void standin_effect_create(tas_task* t) {
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- effects ----
-YP_STANDIN_EFFECT(tas_exe_eff_bomb_one_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_boss);
 YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
-YP_STANDIN_EFFECT(tas_exe_eff_bunsin);
-YP_STANDIN_EFFECT(tas_exe_eff_doll_sc);
-YP_STANDIN_EFFECT(tas_exe_eff_doll_sk);
-YP_STANDIN_EFFECT(tas_exe_eff_doll_st);
 YP_STANDIN_EFFECT(tas_exe_eff_eatitem);
-YP_STANDIN_EFFECT(tas_exe_eff_egg_throw);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object2);
 YP_STANDIN_EFFECT(tas_exe_eff_equipitem_blow);
@@ -47,24 +41,15 @@ YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
 YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
 YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
-YP_STANDIN_EFFECT(tas_exe_eff_itemcollect);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
 YP_STANDIN_EFFECT(tas_exe_eff_kabehakai);
 YP_STANDIN_EFFECT(tas_exe_eff_kaidanwarp);
-YP_STANDIN_EFFECT(tas_exe_eff_kyomupower);
-YP_STANDIN_EFFECT(tas_exe_eff_monster_sc);
-YP_STANDIN_EFFECT(tas_exe_eff_monstercollect);
-YP_STANDIN_EFFECT(tas_exe_eff_monsterhouse_sc);
 YP_STANDIN_EFFECT(tas_exe_eff_no);
 YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
 YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
 YP_STANDIN_EFFECT(tas_exe_eff_pickitem);
 YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
-YP_STANDIN_EFFECT(tas_exe_eff_star_throw);
-YP_STANDIN_EFFECT(tas_exe_eff_tousi);
 YP_STANDIN_EFFECT(tas_exe_eff_tukitobasi);
-YP_STANDIN_EFFECT(tas_exe_eff_uniqcome_sc);
-YP_STANDIN_EFFECT(tas_exe_eff_wanamie);
 YP_STANDIN_EFFECT(tas_exe_eff_warp);
 YP_STANDIN_EFFECT(task_exe_eff_c_place);
 YP_STANDIN_EFFECT(task_exe_eff_composition_sc_object);
@@ -82,15 +67,9 @@ YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_eff_bomb_one_throw,
     &tas_exe_eff_boss,
     &tas_exe_eff_breakwall,
-    &tas_exe_eff_bunsin,
-    &tas_exe_eff_doll_sc,
-    &tas_exe_eff_doll_sk,
-    &tas_exe_eff_doll_st,
     &tas_exe_eff_eatitem,
-    &tas_exe_eff_egg_throw,
     &tas_exe_eff_enemy_curese_object,
     &tas_exe_eff_enemy_curese_object2,
     &tas_exe_eff_equipitem_blow,
@@ -99,24 +78,15 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_fusyoku,
     &tas_exe_eff_hikiyose,
     &tas_exe_eff_itembreak,
-    &tas_exe_eff_itemcollect,
     &tas_exe_eff_itemcomposition,
     &tas_exe_eff_kabehakai,
     &tas_exe_eff_kaidanwarp,
-    &tas_exe_eff_kyomupower,
-    &tas_exe_eff_monster_sc,
-    &tas_exe_eff_monstercollect,
-    &tas_exe_eff_monsterhouse_sc,
     &tas_exe_eff_no,
     &tas_exe_eff_otosiana,
     &tas_exe_eff_pickgold,
     &tas_exe_eff_pickitem,
     &tas_exe_eff_senpuku,
-    &tas_exe_eff_star_throw,
-    &tas_exe_eff_tousi,
     &tas_exe_eff_tukitobasi,
-    &tas_exe_eff_uniqcome_sc,
-    &tas_exe_eff_wanamie,
     &tas_exe_eff_warp,
     &task_exe_eff_c_place,
     &task_exe_eff_composition_sc_object,

@@ -401,6 +401,13 @@ TEST_F(Area, TheRingPutsEightExplosionsOnTheActorThenRingsOutToSixCells) {
     int on_boss = 0;
     for (const start_seen& s : starts) on_boss += s.cls == &tas_exe_eff_bombin && s.target == boss;
     EXPECT_GE(on_boss, 8);
+
+    // A ring with no actor has no centre: it answers at once instead of
+    // waiting for explosions that never come.
+    fresh();
+    act_start(parent, nullptr, &tas_exe_act_bomb_chain, nullptr);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, msg_action_done);
 }
 
 // ---- room attacks ----
