@@ -445,7 +445,9 @@ TEST_F(Abilities, MagicStonesFuseByTheirTable) {
         floor_object* t = keep(item(c.target));
         floor_object* o = keep(item(c.other));
         const int anim = t->anim;
+        draw_trace tr;
         EXPECT_TRUE(item_merge(t, o));
+        EXPECT_TRUE(tr.draws.empty()) << "a stone merge is the table's alone";
         EXPECT_EQ(object_item_kind(t), c.becomes);
         EXPECT_EQ(t->anim, anim);
         EXPECT_EQ(object_item(t)->identified, 1);
