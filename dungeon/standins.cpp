@@ -12,7 +12,6 @@
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
-#include "engine/sound.h"
 #include "screen/log_window.h"
 
 namespace {
@@ -32,12 +31,6 @@ void shop_pay_create(tas_task* t) {
     tas_send(t, t->parent, msg_action_done, nullptr, 0);
 }
 
-// A screen of the dungeon menu that is not in the game yet.
-void refuse_create(tas_task* t) {
-    se_play(se_refuse);
-    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
-}
-
 }  // namespace
 
 #define YP_STANDIN_CLASS(cls, kind, create)                                 \
@@ -46,16 +39,7 @@ void refuse_create(tas_task* t) {
 
 YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
 YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
-YP_STANDIN_CLASS(tas_ctr_itemequip, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_itemuse, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_itemread, kind_controller, refuse_create);
-YP_STANDIN_CLASS(tas_ctr_itemsyousai, kind_controller, refuse_create);
 
 // ---- functions ----
 
 void shop_turn_check() {}
-
-void cmd_name(tas_task* ctl, floor_object*, ptr_list*) {
-    se_play(se_refuse);
-    tas_send(nullptr, ctl, msg_closed_no_turn, nullptr, 0);
-}

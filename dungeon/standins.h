@@ -25,15 +25,6 @@ extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_re
 // nothing offered: the farewell line, and the talk uses the turn.
 extern const tas_class tas_ctr_shop_pay;
 
-// ---- the item dialogues: each refuses (sound effect se_refuse) and replies
-// msg_closed_no_turn, so the menu closes with no turn used ----
-extern const tas_class tas_ctr_itemequip;     // blob item_dialogue_blob {ring, list}
-extern const tas_class tas_ctr_itemuse;       // blob item_dialogue_blob {magic stone, list}
-extern const tas_class tas_ctr_itemread;      // blob item_dialogue_blob {scroll, list}
-extern const tas_class tas_ctr_itemsyousai;   // blob the ring
-
 // ---- functions ----
 // The shop's per-turn check at the end of every turn and dash step: nothing yet.
 void shop_turn_check();
-// 名前, the naming command: refused like the dialogues above.
-void cmd_name(tas_task* ctl, floor_object* o, ptr_list* list);

@@ -8,6 +8,26 @@
 #include <string>
 
 #include "data/item_def.h"
+#include "engine/task.h"
+
+struct floor_object;
+struct ptr_list;
+struct ui_menu_record;
+
+// 名前: while a replay plays back, the name comes from its records and no
+// screen opens; live, the list or the typing box, as the settings say. The
+// controller gets msg_closed_no_turn (from the dialogue, naming it).
+void cmd_name(tas_task* ctl, floor_object* o, ptr_list* list);
+
+// Kind 1; blob: the item (floor_object*). The names of the item's category,
+// eight a page, with the price tag first in the shop. No input is recorded
+// while it is open. Replies msg_closed_no_turn.
+extern const tas_class tas_ctr_selectitemname;
+// Kind 1; blob: the item. The prompt, then the typing box over the frame.
+// Replies msg_closed_no_turn.
+extern const tas_class tas_ctr_itemname;
+// The list's record of a tas_ctr_selectitemname task.
+ui_menu_record* item_name_menu(tas_task* t);
 
 // The bytes of a name that the replay log carries (its terminator among
 // them), and so the longest name a kind is given: live and played-back names

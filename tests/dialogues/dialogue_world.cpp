@@ -1,5 +1,6 @@
 #include "dialogues/dialogue_world.h"
 
+#include "data/ability_def.h"
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
@@ -74,6 +75,58 @@ tas_task* DialogueWorld::find(tas_task* t, const tas_class* cls) {
         tas_task* c = static_cast<tas_task*>(list_get(t->children, i));
         if (c->cls == cls && c->state != tas_state_dead) return c;
         if (tas_task* d = find(c, cls)) return d;
+    }
+    return nullptr;
+}
+
+bool DialogueWorld::until_input(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (dninput()) return true;
+        if (!dnormal()) return false;
+        if (i % 60 == 59) {
+            hold({'C'});
+            frame();
+            release();
+        }
+        frame();
+    }
+    return dninput() != nullptr;
+}
+
+bool DialogueWorld::keys(const std::vector<int>& vks) {
+    if (vks.empty()) return false;
+    for (int vk : vks) {
+        release();
+        frame();
+        hold({vk});
+        frame();
+    }
+    release();
+    frame();
+    return until_input();
+}
+
+void DialogueWorld::quiet() {
+    while (floor_object* x = floor_object_at(player->x, player->y)) {
+        list_remove_item(floor_object_list, x);
+        floor_object_free(x);
+    }
+    for (int i = list_count(chara_list) - 1; i >= 0; --i) {
+        chara* c = static_cast<chara*>(list_get(chara_list, i));
+        if (c != player) c->ability[ab_sleep] = 200;
+    }
+}
+
+floor_object* DialogueWorld::bag_add(int kind) {
+    floor_object* o = item_object_new(kind);
+    list_append(bag_list, o);
+    return o;
+}
+
+floor_object* DialogueWorld::bag_kind(int kind) {
+    for (int i = 0; i < list_count(bag_list); ++i) {
+        auto* o = static_cast<floor_object*>(list_get(bag_list, i));
+        if (object_item_kind(o) == kind) return o;
     }
     return nullptr;
 }

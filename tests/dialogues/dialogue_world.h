@@ -36,6 +36,18 @@ protected:
     // A child of the class anywhere under t (depth first), or null.
     static tas_task* find(tas_task* t, const tas_class* cls);
 
+    // Frames until the game asks for a key, stopping on that very frame; a
+    // log that waits to page on is paged with the attack key now and then.
+    bool until_input(int n = 3000);
+    // Each key pressed and let go, then until_input; false for no keys.
+    bool keys(const std::vector<int>& vks);
+    // Every monster asleep and the player's cell cleared: nothing else acts
+    // or logs while a test runs its commands.
+    static void quiet();
+    // An item of the kind put at the end of the bag.
+    static floor_object* bag_add(int kind);
+    static floor_object* bag_kind(int kind);
+
     tas_task* probe = nullptr;
 };
 

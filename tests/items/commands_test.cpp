@@ -20,6 +20,7 @@
 #include "data/trap_def.h"
 #include "dungeon/commands/companion.h"
 #include "dungeon/commands/item_commands.h"
+#include "dungeon/commands/item_dialogues.h"
 #include "dungeon/commands/job_change.h"
 #include "dungeon/items/item_names.h"
 #include "dungeon/world/chara.h"
@@ -330,17 +331,46 @@ TEST_F(Commands, EveryVerbItsReplySoundLineAndWorld) {
          },
          msg_action_done, true, {se_throw}, true,
          [&](const setup_result&) { EXPECT_EQ(pe->limit_flags[limit_arrows], 0); }},
-        // ---- 装備, 使う, 読む, 名前, 詳細: their dialogues refuse for now ----
-        {"equip", verb_equip, [&] { return setup_result{in_bag(146), bag_list, {}}; }, msg_closed_no_turn, true,
-         {se_refuse}, false, [&](const setup_result& r) { EXPECT_EQ(object_item(r.o)->equipped, 0); }},
-        {"use a stone", verb_use, [&] { return setup_result{in_bag(110), bag_list, {}}; }, msg_closed_no_turn, true,
-         {se_refuse}, false, [&](const setup_result&) { EXPECT_EQ(list_count(bag_list), 1); }},
-        {"read", verb_read, [&] { return setup_result{in_bag(83), bag_list, {}}; }, msg_closed_no_turn, true,
-         {se_refuse}, false, [&](const setup_result&) { EXPECT_EQ(list_count(bag_list), 1); }},
-        {"name", verb_name, [&] { return setup_result{in_bag(83, false), bag_list, {}}; }, msg_closed_no_turn, false,
-         {se_refuse}, false, [&](const setup_result&) { EXPECT_EQ(item_def_table[83].kind_named, 0); }},
-        {"details", verb_details, [&] { return setup_result{in_bag(146), bag_list, {}}; }, msg_closed_no_turn, true,
-         {se_refuse}, false, [&](const setup_result&) {}},
+        // ---- 装備, 使う, 読む, 名前: their dialogues, each in its plainest case ----
+        {"equip a ring with a free place", verb_equip,
+         [&] {
+             floor_object* o = in_bag(146);
+             object_item(o)->identified = 1;  // its name as the line gives it
+             return setup_result{o, bag_list, {std::string(item_display_name(o)) + "を装備した。"}};
+         },
+         msg_action_done, true, {se_equip_arrow}, true,
+         [&](const setup_result& r) {
+             EXPECT_EQ(object_item(r.o)->equipped, 1);
+             EXPECT_EQ(pe->limit_flags[limit_rings], 0);
+         }},
+        {"use a fire stone", verb_use,
+         [&] {
+             pe->skill_level[0] = 2;
+             return setup_result{in_bag(110), bag_list, {"火のスキルレベルが上がった。"}};
+         },
+         msg_action_done, true, {se_break}, true,
+         [&](const setup_result&) {
+             EXPECT_EQ(list_count(bag_list), 0) << "the stone is used up";
+             EXPECT_EQ(pe->skill_level[0], 3);
+         }},
+        {"read a target scroll with nothing to target: spent", verb_read,
+         [&] {
+             player->mp = 30;
+             return setup_result{in_bag(83), bag_list, {"魔法をかける対象がない。"}};
+         },
+         msg_action_done, true, {}, false,
+         [&](const setup_result&) {
+             EXPECT_EQ(list_count(bag_list), 0);
+             EXPECT_EQ(player->mp, 20);
+             EXPECT_EQ(pe->limit_flags[limit_scrolls], 0);
+         }},
+        {"name by typing, nobody types: as cancelled", verb_name,
+         [&] {
+             item_name_select = 0;
+             return setup_result{in_bag(83, false), bag_list, {"入力がキャンセルされました。名前は設定されません。"}};
+         },
+         msg_closed_no_turn, true, {}, false,
+         [&](const setup_result&) { EXPECT_EQ(item_def_table[83].kind_named, 0); }},
         // ---- 外す ----
         {"take a ring off: named while worn", verb_remove,
          [&] {
@@ -514,6 +544,16 @@ TEST_F(Commands, AtAnAltarTheJobChangeOpensWithTheAltar) {
     EXPECT_EQ(job_change_menu(jc)->object, altar);
     EXPECT_TRUE(replies.empty()) << "the list waits for the player";
     tas_kill(jc);
+}
+
+TEST_F(Commands, TheDetailsOpenWithTheRingAndWait) {
+    floor_object* ring = in_bag(146);
+    item_command_run(parent, verb_details, ring, bag_list);
+    tas_task* d = tas_find_child(parent, &tas_ctr_itemsyousai);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(item_details_menu(d)->object, ring);
+    EXPECT_TRUE(replies.empty()) << "the pages wait for the player";
+    tas_kill(d);
 }
 
 TEST_F(Commands, TheStairsBuildTheNextFloorAndUseNoTurn) {

@@ -22,7 +22,7 @@
 #include "dungeon/world/placement.h"
 #include "engine/ptr_list.h"
 #include "engine/task.h"
-#include "items/menu_keys.h"
+#include "support/menu_keys.h"
 #include "platform/platform.h"
 #include "screen/flying.h"
 #include "screen/log_window.h"

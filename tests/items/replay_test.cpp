@@ -20,7 +20,7 @@
 #include "engine/random.h"
 #include "engine/run_state.h"
 #include "frontend/replay_log.h"
-#include "items/menu_keys.h"
+#include "support/menu_keys.h"
 #include "platform/platform.h"
 #include "support/turn_world.h"
 

@@ -1,4 +1,4 @@
-#include "items/menu_keys.h"
+#include "support/menu_keys.h"
 
 #include "dungeon/commands/feet.h"
 #include "dungeon/world/bag.h"
