@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "action/act.h"
 #include "data/ability_def.h"
 #include "data/item_def.h"
+#include "data/table_classes.h"
 #include "dungeon/commands/feet.h"
 #include "dungeon/commands/item_dialogues.h"
 #include "dungeon/commands/item_picker.h"
@@ -235,6 +237,51 @@ TEST_F(Dialogues, ATargetScrollOnTheCompanionGetsItsAnswer) {
     EXPECT_TRUE(has_line("って当たり前じゃない。"));
     EXPECT_TRUE(in_list(bag_list, raz)) << "the companion never changes";
     EXPECT_FALSE(in_list(bag_list, s));
+}
+
+// The effects started, as eff_start saw them.
+struct started_effect {
+    const tas_class* effect;
+    const chara* attacker;
+    const chara* target;
+    const floor_object* extra;
+    int reply;
+};
+std::vector<started_effect>* started = nullptr;
+void trace_start(const tas_class* e, const chara* a, const chara* t, const floor_object* x, int reply, int, int) {
+    if (started) started->push_back({e, a, t, x, reply});
+}
+
+TEST_F(Dialogues, ATargetScrollWorksOnTheChosenItem) {
+    floor_object* bread = bag_add(166);
+    floor_object* s = bag_add(83);  // 識別の巻物
+    player->max_mp = player->mp = 50;
+    const int turn0 = turn();
+    std::vector<started_effect> seen;
+    started = &seen;
+    eff_start_trace = trace_start;
+    for (int vk : bag_verb_keys(s, verb_read)) press(vk);
+    ASSERT_NE(find(find(menu(), &tas_ctr_itemread), &tas_ctr_itemselect), nullptr) << "the target list";
+    EXPECT_FALSE(in_list(bag_list, s)) << "the scroll is not among the targets";
+    bag_sort_by_kind();
+    int at = 0;
+    while (list_get(bag_list, at) != bread) ++at;
+    for (int p = 0; p < at / 8; ++p) press(vk_right);
+    for (int d = 0; d < at % 8; ++d) press(vk_down);
+    const bool done = keys({vk_decide});
+    eff_start_trace = nullptr;
+    started = nullptr;
+    ASSERT_TRUE(done);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].effect, item_read_effect_class(83));
+    EXPECT_EQ(seen[0].attacker, player);
+    EXPECT_EQ(seen[0].target, player);
+    EXPECT_EQ(seen[0].extra, bread) << "the chosen item travels as the effect's object";
+    EXPECT_EQ(seen[0].reply, msg_action_done);
+    EXPECT_EQ(player->mp, 40);
+    EXPECT_EQ(turn(), turn0 + 1);
+    EXPECT_FALSE(in_list(bag_list, s)) << "its one use spent";
+    EXPECT_EQ(item_def_table[83].kind_known, 1) << "read, the scroll is known";
 }
 
 TEST_F(Dialogues, AScrollReadFromTheFloorGoesBackToItsCellOrBesideThePlayer) {
