@@ -4,6 +4,8 @@
 // shop check and the payment come with the shop's sale and theft rules.
 #include "dungeon/floorgen/shop_setup.h"
 
+#include <climits>
+
 #include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
@@ -106,27 +108,37 @@ void shop_setup(int ri, int top_x, int bottom_x, int left_y, int right_y) {
     shop_state.goods_count = shop_goods_count();
 }
 
+namespace {
+
+// Counts are unbounded (an arrow stack grows with every pick-up, a stored
+// game can hold anything): the sum is taken wide and held within an int.
+int price_in_range(long long price) {
+    return price > INT_MAX ? INT_MAX : (price < INT_MIN ? INT_MIN : static_cast<int>(price));
+}
+
+}  // namespace
+
 int item_price(const floor_object* o) {
     const item_instance* it = object_item(o);
     if (!it || !it->def) return 0;
-    const int p = it->def->price, v = it->value;
+    const long long p = it->def->price, v = it->value;
     switch (it->def->category) {
         case cat_staff:
         case cat_scroll:
         case cat_mana:
         case cat_bread:
-            return p + 100 * v;
+            return price_in_range(p + 100 * v);
         case cat_ring: {
             int filled = 0;
             for (int s : it->slots)
                 if (s != ab_none) ++filled;
-            const int price = p + 500 * v + 1000 * filled;
-            return price < 0 ? 0 : price;
+            const long long price = p + 500 * v + 1000 * filled;
+            return price < 0 ? 0 : price_in_range(price);
         }
         case cat_arrow:
-            return p * v;
+            return price_in_range(p * v);
         default:
-            return p;
+            return it->def->price;
     }
 }
 
@@ -162,11 +174,11 @@ int shop_goods_count() {
 }
 
 int shop_goods_value() {
-    int v = 0;
+    long long v = 0;
     auto add = [&](const floor_object* o) { v += object_item(o)->shop_goods == 1 ? item_price(o) : 0; };
     each_item(floor_object_list, add);
     each_item(bag_list, add);
-    return v;
+    return price_in_range(v);
 }
 
 int shop_room_value(int goods) {

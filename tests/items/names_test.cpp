@@ -3,6 +3,7 @@
 // bag's page keeping every name, however long, on its own row.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "data/ability_def.h"
 #include "data/item_def.h"
+#include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/items/item_names.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_object.h"
@@ -239,7 +241,8 @@ TEST_F(Names, TheBagKeepsEveryNameOnItsRowHoweverLongItsNumbers) {
     };
     // Unpaid arrows of a stack no window has digits for, with their price;
     // a staff of many uses; a scroll with a price; the longest given name.
-    in_bag(160, 123456789, true, true);
+    floor_object* stack = in_bag(160, 123456789, true, true);
+    EXPECT_EQ(item_price(stack), INT_MAX) << "its price held within an int";
     in_bag(31, 99, true, true);
     in_bag(83, 99, true, true);
     in_bag(6, 0, true, false);
