@@ -147,7 +147,7 @@ void item_window_select(ui_menu_record* r) {
         text += name;
         text += "?";
     }
-    std::snprintf(r->text, sizeof r->text, "%s", text.c_str());
+    window_text_store(r->text, sizeof r->text, text.c_str());
     std::snprintf(r->title, sizeof r->title, "Page(%d/%d)", r->page + 1, pages);
 }
 

@@ -60,19 +60,43 @@ keys a Up
 key c 0.8
 shot menu_04_feet
 
-# セーブ, 矢, スキル, 設定: not in the game yet, each refused.
+# セーブ: the question; いいえ goes on; はい says the game could not be
+# saved (there is no mid-game save yet) and goes on too.
 keys a Up Right c
-shot menu_05_save_refused
+shot menu_05_save_question
+keys Right c
+sleep 0.5
+keys a Up Right c c
+sleep 0.5
+shot menu_05_save_yes_refused
+
+# 矢: the six stacks and their counts, left with cancel.
 keys a Left c
+shot menu_15_arrows
+key x 0.8
+
+# スキル: the skills of an element, one element to the right, left.
 keys a Down c
+shot menu_16_skills
+key Right
+shot menu_17_skills_wind
+key x 0.8
+
+# 設定: the settings, a step down to the screen row, left.
 keys a Down Right c
+shot menu_18_settings
+key Down
+shot menu_19_settings_screen_row
+key x 0.8
 
 # 道具: the bag, an item's verbs, back out.
 keys a c
 shot menu_06_bag
 key c
 shot menu_07_bag_verbs
-keys x x x
+key x
+shot menu_07_bag_verbs_cancelled
+keys x x
 sleep 0.5
 
 # マップ: the floor map alone, closed with the decide key.

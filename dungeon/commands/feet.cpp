@@ -158,7 +158,9 @@ void under_message(tas_msg* m) {
 const ui_menu_record* action_select_menu(tas_task* t) { return record_of(t); }
 
 bool action_chosen_run(tas_task* ctl, tas_task* action_list, tas_task* hold, ptr_list* list) {
-    const ui_menu_record* sel = action_list ? action_select_menu(action_list) : nullptr;
+    // Only an action list says which verb was chosen.
+    const ui_menu_record* sel =
+        action_list && action_list->cls == &tas_ctr_actionselect ? action_select_menu(action_list) : nullptr;
     if (!sel || sel->count <= 0) {
         tas_kill(action_list);
         return false;

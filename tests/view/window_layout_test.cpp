@@ -268,6 +268,43 @@ TEST_F(WindowLayout, TheVerbsAndTheObjectUnderfoot) {
     floor_object_free(stairs);
 }
 
+// The bag's page: the page title over the window, the names one a row, the
+// lively cursor and the two small arrows while the list takes keys; the
+// still cursor and the arrows' first pictures while it is held.
+TEST_F(WindowLayout, TheBagList) {
+    ptr_list* saved_bag = bag_list;
+    bag_list = list_new_default();
+    // Known kinds as a new game knows them (the grass and the staff not yet).
+    const uint8_t known[2] = {item_def_table[168].kind_known, item_def_table[120].kind_known};
+    item_def_table[168].kind_known = item_def_table[120].kind_known = 1;
+    for (int kind : {6, 110, 168, 30, 120}) list_append(bag_list, item_object_new(kind));
+    ui_menu_record r{};
+    ui_menu_record* rp = &r;
+    for (const int active : {1, 0}) {
+        r.active = static_cast<uint8_t>(active);
+        r.cursor = 2;
+        r.page = 0;
+        item_window_select(&r);
+        const std::string title = r.title, text = r.text;
+        ASSERT_EQ(title, "Page(1/" + std::to_string(chara_pext(player)->bag_pages) + ")");
+        std::vector<piece> p = {ttl(100, 48, title), win(2180, 32, 64), txt(1, 2, 13, text)};
+        if (active) {
+            p.push_back(pic(2183, 48, 80 + 32 * 2));
+            p.push_back(mrk(anim_arrow_small_b, 56, 40));
+            p.push_back(mrk(anim_arrow_small_a, text_w(title) + 107, 40));
+        } else {
+            p.push_back(pic(2182, 48, 80 + 32 * 2));
+            p.push_back(pic(anim_first_graphic(anim_arrow_small_b), 56, 40));
+            p.push_back(pic(anim_first_graphic(anim_arrow_small_a), text_w(title) + 107, 40));
+        }
+        expect_layout(active ? "bag list" : "bag list held", &tas_scr_itemtextput, &rp, sizeof rp, p);
+    }
+    list_free_all(bag_list, [](void* o) { floor_object_free(static_cast<floor_object*>(o)); });
+    bag_list = saved_bag;
+    item_def_table[168].kind_known = known[0];
+    item_def_table[120].kind_known = known[1];
+}
+
 TEST_F(WindowLayout, InformationWindows) {
     ui_menu_record r{};
     ui_menu_record* rp = &r;
