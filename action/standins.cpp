@@ -30,7 +30,6 @@ void standin_effect_create(tas_task* t) {
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- effects ----
-YP_STANDIN_EFFECT(tas_exe_eff_boss);
 YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
 YP_STANDIN_EFFECT(tas_exe_eff_eatitem);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
@@ -40,6 +39,7 @@ YP_STANDIN_EFFECT(tas_exe_eff_equipout);
 YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
 YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
+YP_STANDIN_EFFECT(tas_exe_eff_ice_prison);
 YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
 YP_STANDIN_EFFECT(tas_exe_eff_kabehakai);
@@ -67,7 +67,6 @@ YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_eff_boss,
     &tas_exe_eff_breakwall,
     &tas_exe_eff_eatitem,
     &tas_exe_eff_enemy_curese_object,
@@ -77,6 +76,7 @@ const tas_class* const standin_classes[] = {
     &tas_exe_eff_fukitobasi,
     &tas_exe_eff_fusyoku,
     &tas_exe_eff_hikiyose,
+    &tas_exe_eff_ice_prison,
     &tas_exe_eff_itembreak,
     &tas_exe_eff_itemcomposition,
     &tas_exe_eff_kabehakai,

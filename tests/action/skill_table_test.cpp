@@ -157,7 +157,9 @@ TEST_F(SkillUse, EverySkillStartsAndAnswers) {
             ASSERT_TRUE(run_until_reply(600));
             EXPECT_EQ(replies[0].type, msg_action_done);
             EXPECT_TRUE(replies[0].had_sender) << "an action was made";
-            EXPECT_EQ(actor->mp, 999 - cost);
+            // The boss attack of anyone but a story monster passes, and a pass
+            // gives the cost back.
+            EXPECT_EQ(actor->mp, id == 82 ? 999 : 999 - cost);
             const int row = id == skill_mimic ? 16 : id;
             const tas_class* action = skill_action_class(row);
             const tas_class* effect = skill_effect_class(row);
