@@ -97,8 +97,10 @@ std::string file_bytes(const std::string& path) {
 
 // Recording is deterministic down to the byte, snapshots and the objects'
 // animation clock values in them included: a corpus run recorded again
-// writes its file as it stands, so regenerating the corpus changes only the
-// runs whose play changed.
+// alone writes its file as it stands, though the corpus recorded it after
+// all the runs listed before it in one process. So regenerating the corpus
+// changes only the runs whose play changed. The first and the last run of
+// a hundred turns over two floors stand for the rest.
 TEST(AutoplayCommand, ARunRecordedAgainWritesItsCorpusFileByteForByte) {
     const char* src = std::getenv("YP_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
@@ -106,20 +108,27 @@ TEST(AutoplayCommand, ARunRecordedAgainWritesItsCorpusFileByteForByte) {
     autoplay::corpus c;
     std::string why;
     ASSERT_TRUE(autoplay::corpus_read(corpus + "/runs.txt", c, &why)) << why;
-    const autoplay::corpus_run* run = nullptr;
+    const autoplay::corpus_run* first = nullptr;
+    const autoplay::corpus_run* last = nullptr;
     for (const autoplay::corpus_run& r : c.runs)
-        if (!run && r.has_result && r.result.turns >= 100 && r.result.floor_hashes.size() >= 2) run = &r;
-    ASSERT_NE(run, nullptr) << "a run of a hundred turns over two floors";
-    SCOPED_TRACE(run->name);
-    yptest::GameDir dir;
-    const std::string file = dir.file("again.ypr");
-    const outcome o = autoplay("--record " + file + " " + std::to_string(run->spec.dungeon) + " " +
-                               std::to_string(run->spec.character) + " " + std::to_string(run->spec.seed) + " " +
-                               std::to_string(run->spec.turns));
-    ASSERT_EQ(o.status, 0) << o.out;
-    const std::string kept = file_bytes(autoplay::corpus_replay_path(corpus, *run));
-    ASSERT_FALSE(kept.empty());
-    EXPECT_TRUE(file_bytes(file) == kept) << "the file recorded again differs from the corpus's";
+        if (r.has_result && r.result.turns >= 100 && r.result.floor_hashes.size() >= 2) {
+            if (!first) first = &r;
+            last = &r;
+        }
+    ASSERT_NE(first, nullptr) << "a run of a hundred turns over two floors";
+    ASSERT_NE(first, last) << "two such runs";
+    for (const autoplay::corpus_run* run : {first, last}) {
+        SCOPED_TRACE(run->name);
+        yptest::GameDir dir;
+        const std::string file = dir.file("again.ypr");
+        const outcome o = autoplay("--record " + file + " " + std::to_string(run->spec.dungeon) + " " +
+                                   std::to_string(run->spec.character) + " " + std::to_string(run->spec.seed) + " " +
+                                   std::to_string(run->spec.turns));
+        ASSERT_EQ(o.status, 0) << o.out;
+        const std::string kept = file_bytes(autoplay::corpus_replay_path(corpus, *run));
+        ASSERT_FALSE(kept.empty());
+        EXPECT_TRUE(file_bytes(file) == kept) << "the file recorded again differs from the corpus's";
+    }
 }
 
 TEST(AutoplayCommand, ADamagedRecordingIsAFault) {

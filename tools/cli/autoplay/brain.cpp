@@ -8,6 +8,7 @@
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "dungeon/commands/feet.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/commands/menu.h"
 #include "dungeon/floorgen/floor_change.h"
@@ -97,6 +98,45 @@ bool is_foe(const chara* c) { return visible(c) && !chara_is_player_side(c) && !
 
 int cell(int x, int y) { return y * map_w + x; }
 
+// ---- the bag as its list shows it ----
+
+// The kind the list names: an identified kind (or one that is never hidden,
+// such as bread and arrows), else -1, as only its category shows.
+int shown_kind(const floor_object* o) {
+    const item_instance* it = object_item(o);
+    if (!it || !it->def) return -1;
+    return it->def->kind_known || !it->def->unid_name[0] ? it->def->id : -1;
+}
+
+int shown_category(const floor_object* o) {
+    const item_instance* it = object_item(o);
+    return it && it->def ? it->def->category : -1;
+}
+
+enum : int {
+    grass_heal = 6,          // 薬草
+    grass_invincible = 19,   // 無敵の草
+    bread_rotten = 169,      // 腐ったパン
+};
+
+// Grasses whose blow harms the one they strike.
+bool grass_harms(int kind) {
+    switch (kind) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8:
+        case 9: case 10: case 11: case 13: case 14: case 24: return true;
+        default: return false;
+    }
+}
+
+// Staffs that harm or drive off the one they strike (not the healing ones).
+bool staff_harms(int kind) { return (kind >= 30 && kind <= 34) || (kind >= 38 && kind <= 41); }
+
+bool in_list(ptr_list* l, const floor_object* o) {
+    for (int i = 0; i < list_count(l); ++i)
+        if (list_get(l, i) == o) return true;
+    return false;
+}
+
 const int ring_dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int ring_dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 
@@ -155,7 +195,10 @@ void player_brain::answer_screens() {
     if (!s) return;
     if (s->cls == &tas_ctr_menu) {
         const int cursor = tas_rec<menu_record>(s)->cursor;
-        const int want = goal_ == goal::descend ? 1 : -1;
+        // 足元 for the stairs, 道具 for an item of the bag.
+        const int want = goal_ == goal::descend || (goal_ == goal::item && !item_from_bag_) ? 1
+                         : goal_ == goal::item                                       ? 4
+                                                                                     : -1;
         if (want < 0) {
             press({fkey(key_dash)}, 2);  // cancel: nothing to do here
         } else if (cursor == want) {
@@ -166,12 +209,33 @@ void player_brain::answer_screens() {
         }
         return;
     }
+    if (s->cls == &tas_ctr_itemselect) {
+        const ui_menu_record* r = tas_rec<ui_menu_record>(s);
+        // The list shows the bag in its order, eight a row a page.
+        int at = -1;
+        for (int i = 0; goal_ == goal::item && i < list_count(bag_list); ++i)
+            if (list_get(bag_list, i) == item_) at = i;
+        if (at < 0 || r->mode != pick_use) {
+            goal_ = goal::none;
+            press({fkey(key_dash)}, 2);
+        } else if (r->page != at / 8) {
+            press({direction_key(1, 0)}, 2);
+        } else if (r->cursor != at % 8) {
+            press({direction_key(0, at % 8 > r->cursor ? 1 : -1)}, 2);
+        } else {
+            press({fkey(key_attack)}, 2);
+        }
+        return;
+    }
     if (s->cls == &tas_ctr_actionselect) {
         const ui_menu_record* r = action_select_menu(s);
         int want = -1;
-        for (int i = 0; r && i < r->count; ++i)
+        for (int i = 0; r && i < r->count; ++i) {
             if (goal_ == goal::descend && r->actions[i] == verb_move_on) want = i;
+            if (goal_ == goal::item && r->object == item_ && r->actions[i] == item_verb_) want = i;
+        }
         if (!r || want < 0) {
+            goal_ = goal::none;
             press({fkey(key_dash)}, 2);
         } else if (r->cursor == want) {
             goal_ = goal::none;
@@ -195,6 +259,7 @@ void player_brain::look_around() {
         last_x_ = last_y_ = tried_x_ = tried_y_ = -1;
         stuck_ = 0;
         goal_ = goal::none;
+        item_x_ = item_y_ = -1;
     }
     // The map view draws the 13 x 11 cells round the player, lit or not; the
     // overview map shows every cell explored.
@@ -319,6 +384,98 @@ bool player_brain::step_towards_frontier() {
     return true;
 }
 
+void player_brain::forget_gone(std::vector<marked>& v) const {
+    size_t kept = 0;
+    for (const marked& m : v)
+        if ((in_list(bag_list, m.object) || in_list(floor_object_list, m.object)) &&
+            object_item_kind(m.object) == m.kind)
+            v[kept++] = m;
+    v.resize(kept);
+}
+
+bool player_brain::refused(const floor_object* o) const {
+    const player_ext* pe = chara_pext(player);
+    for (const marked& e : refused_)
+        if (e.object == o && pe && pe->turn < e.value) return true;
+    return false;
+}
+
+void player_brain::use_item(floor_object* o, int verb, int dx, int dy, const char* why, bool from_bag) {
+    if ((dx || dy) && (player->dir[0][0] != dx || player->dir[0][1] != dy)) {
+        plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+        plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
+        plan_.push_back({});
+    }
+    goal_ = goal::item;
+    item_ = o;
+    item_verb_ = verb;
+    item_from_bag_ = from_bag;
+    item_turn_ = chara_pext(player)->turn;
+    why_ = why;
+    press({fkey(key_menu)}, 2);
+}
+
+// A foe in a straight line, two to ten cells off, with nothing but open
+// floor or water between: an arrow, a staff, or a grass that harms.
+bool player_brain::try_ranged() {
+    int fdx = 0, fdy = 0;
+    bool found = false;
+    for (int d = 0; d < 8 && !found; ++d) {
+        for (int k = 1; k <= 10; ++k) {
+            const int x = player->x + ring_dx[d] * k, y = player->y + ring_dy[d] * k;
+            if (!cell_in_map(x, y) || seen_[cell(x, y)] < 0 || terrain_is_wall(terrain_at(x, y))) break;
+            chara* c = chara_at(x, y, player);
+            if (!c) continue;
+            if (k >= 2 && is_foe(c)) {
+                fdx = ring_dx[d];
+                fdy = ring_dy[d];
+                found = true;
+            }
+            break;
+        }
+    }
+    if (!found) return false;
+    floor_object* arrow = nullptr;
+    floor_object* staff = nullptr;
+    floor_object* grass = nullptr;
+    for (int i = 0; i < list_count(bag_list); ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(bag_list, i));
+        const item_instance* it = object_item(o);
+        if (!it || refused(o)) continue;
+        const int kind = shown_kind(o), cat = shown_category(o);
+        if (cat == cat_arrow && !arrow) arrow = o;
+        if (cat == cat_staff && !staff && (kind < 0 || staff_harms(kind))) {
+            // Uses shown and spent, or tried often without knowing them: not again.
+            int zaps = 0;
+            for (const marked& e : zapped_)
+                if (e.object == o) zaps = e.value;
+            const bool spent = it->identified ? it->value <= 0 : zaps >= 6;
+            if (!spent) staff = o;
+        }
+        if (cat == cat_grass && !grass && kind >= 0 && grass_harms(kind)) grass = o;
+    }
+    if (arrow) {
+        use_item(arrow, verb_shoot, fdx, fdy, "a foe in line: shoot");
+        return true;
+    }
+    if (staff) {
+        bool counted = false;
+        for (marked& e : zapped_)
+            if (e.object == staff) {
+                ++e.value;
+                counted = true;
+            }
+        if (!counted) zapped_.push_back({staff, object_item_kind(staff), 1});
+        use_item(staff, verb_zap, fdx, fdy, "a foe in line: zap");
+        return true;
+    }
+    if (grass) {
+        use_item(grass, verb_throw, fdx, fdy, "a foe in line: throw");
+        return true;
+    }
+    return false;
+}
+
 void player_brain::decide_command() {
     player_ext* pe = chara_pext(player);
     if (!player || !pe) return;
@@ -340,12 +497,44 @@ void player_brain::decide_command() {
     last_turn_ = pe->turn;
     const int blocked_x = tried_x_, blocked_y = tried_y_;
     tried_x_ = tried_y_ = -1;
+    // An item command that used no turn was refused (or never reached its
+    // verb): leave that item be for a while.
+    forget_gone(refused_);
+    forget_gone(zapped_);
+    if (item_ && pe->turn == item_turn_ && (in_list(bag_list, item_) || in_list(floor_object_list, item_)))
+        refused_.push_back({item_, object_item_kind(item_), pe->turn + 50});
+    item_ = nullptr;
+    item_verb_ = -1;
+    goal_ = goal::none;
+
+    // What the bag holds, as its list shows it.
+    floor_object* heal = nullptr;     // a grass known to heal, or to shield
+    floor_object* unknown = nullptr;  // a grass not yet known
+    floor_object* bread = nullptr;
+    floor_object* rotten = nullptr;
+    for (int i = 0; i < list_count(bag_list); ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(bag_list, i));
+        if (!object_item(o) || refused(o)) continue;
+        const int kind = shown_kind(o), cat = shown_category(o);
+        if (cat == cat_grass && (kind == grass_heal || (kind == grass_invincible && !heal))) heal = o;
+        if (cat == cat_grass && kind < 0 && !unknown) unknown = o;
+        if (cat == cat_bread && kind == bread_rotten && !rotten) rotten = o;
+        if (cat == cat_bread && kind != bread_rotten && !bread) bread = o;
+    }
+    const bool threatened = foe_in_sight();
 
     // Nothing it tries takes a turn: rest one.
     if (idle_decisions_ >= 8) {
         idle_decisions_ = 0;
         why_ = "nothing takes a turn: rest";
         press({fkey(key_rest)});
+        return;
+    }
+
+    // Badly hurt with a foe about: a grass that heals, else any grass not
+    // yet known, as a last chance.
+    if (threatened && player->hp * 3 < player->max_hp && (heal || unknown)) {
+        use_item(heal ? heal : unknown, verb_drink, 0, 0, heal ? "badly hurt: drink" : "badly hurt: drink the unknown");
         return;
     }
 
@@ -380,6 +569,14 @@ void player_brain::decide_command() {
         }
     }
 
+    if (threatened && try_ranged()) return;
+
+    // Hungry: a bread, a rotten one only when starving.
+    if (pe->satiety < 20 && (bread || (pe->satiety <= 0 && rotten))) {
+        use_item(bread ? bread : rotten, verb_eat, 0, 0, "hungry: eat");
+        return;
+    }
+
     // Below half its HP it rests, and once resting it rests on to nine
     // tenths, while nothing is in sight and it is not starving for it.
     if (player->hp * 2 < player->max_hp) resting_ = true;
@@ -387,6 +584,13 @@ void player_brain::decide_command() {
     if (resting_ && !foe_in_sight()) {
         why_ = "hurt: rest";
         press({fkey(key_rest)});
+        return;
+    }
+
+    // Nothing about and its HP full: a grass not yet known, drunk to learn it.
+    if (unknown && !threatened && player->hp * 10 >= player->max_hp * 9 && pe->turn >= learn_turn_ + 30) {
+        learn_turn_ = pe->turn;
+        use_item(unknown, verb_drink, 0, 0, "safe: drink the unknown to learn it");
         return;
     }
 
@@ -405,13 +609,34 @@ void player_brain::decide_command() {
             stairs = o;
             continue;
         }
-        if (bag_full || it->shop_goods || !in_player_area(o->x, o->y)) continue;
-        if (o->x == player->x && o->y == player->y) continue;
+        // The altar and the like are not for the bag.
+        if (shown_category(o) == cat_special) continue;
+        if (bag_full || it->shop_goods || !in_player_area(o->x, o->y) || refused(o)) continue;
+        if (o->x == player->x && o->y == player->y) {
+            // Stepped on and left lying: 足元's 拾う, once.
+            refused_.push_back({o, object_item_kind(o), pe->turn + 100000});
+            use_item(o, verb_pick_up, 0, 0, "underfoot: pick up", false);
+            return;
+        }
         const int d = std::abs(o->x - player->x) + std::abs(o->y - player->y);
         if (d < best) {
             best = d;
             item = o;
         }
+    }
+    if (item) {
+        if (item->x != item_x_ || item->y != item_y_) item_until_ = pe->turn + 40;
+        item_x_ = item->x;
+        item_y_ = item->y;
+    } else if (item_x_ >= 0) {
+        // Out of sight again: on to where it lay, until that cell shows it gone.
+        const bool there = (item_x_ != player->x || item_y_ != player->y) && pe->turn < item_until_ &&
+                           !(in_player_area(item_x_, item_y_) && !object_item(floor_object_at(item_x_, item_y_)));
+        if (there && !bag_full && walk_to(item_x_, item_y_, false)) {
+            why_ = "to an item seen";
+            return;
+        }
+        item_x_ = item_y_ = -1;
     }
     if (item && walk_to(item->x, item->y, false)) {
         why_ = "to an item";

@@ -3,12 +3,23 @@
 // of the map, the monsters and objects in its sight, its own bars, which
 // window is open and where its cursor stands) and says which keys it holds.
 //
-// Its habits: a foe beside it is faced and struck; below half its HP with no
-// foe in sight it rests, on to nine tenths unless hunger presses; an item in sight (not the shop's) is walked over, which picks it
-// up; the stairs once seen are walked to and taken through the menu's 足元;
-// otherwise it explores towards the nearest edge of what it has seen. A
-// step that does not happen twice is taken for something unseen in the way:
-// it strikes there, then goes round.
+// Its habits: badly hurt with a foe in sight it drinks a grass it knows to
+// heal (or one it does not know, as a last chance); a foe beside it is faced
+// and struck; a foe further off in a straight, open line is faced and shot
+// with an arrow, zapped with a staff that harms or that it does not know
+// yet, or hit with a grass it knows to harm; hungry, it eats a bread; below
+// half its HP with no foe in sight it rests, on to nine tenths unless hunger
+// presses; with nothing about and its HP full it drinks a grass it does not
+// know, to learn it; an item in sight (not the shop's) is walked over, which
+// picks it up; the stairs once seen are walked to and taken through the
+// menu's 足元; otherwise it explores towards the nearest edge of what it has
+// seen. A step that does not happen twice is taken for something unseen in
+// the way: it strikes there, then goes round.
+//
+// Items are used as a player uses them: the menu's 道具, the item's row in
+// the bag's list, the verb's row in its list, each by the keys that move
+// the cursor there. What it knows of an item is what the list shows: the
+// kind of an identified kind, only the category of one not yet known.
 //
 // It never asks the rules' random generator anything, so a run depends only
 // on the seed the game is given and on what the game shows.
@@ -19,6 +30,7 @@
 #include <vector>
 
 struct chara;
+struct floor_object;
 
 namespace autoplay {
 
@@ -40,10 +52,37 @@ private:
     bool step_towards_frontier();
     chara* foe_beside() const;
     bool foe_in_sight() const;
+    // An item command: face (dx, dy) when given, then 道具 and the item (or
+    // 足元 for what lies underfoot), then the verb.
+    void use_item(floor_object* o, int verb, int dx, int dy, const char* why, bool from_bag = true);
+    bool try_ranged();
+    bool refused(const floor_object* o) const;
 
-    enum class goal { none, descend };
+    enum class goal { none, descend, item };
     std::deque<keyset> plan_;
     goal goal_ = goal::none;
+    // The item command under way: the object, its verb, the turn it began.
+    floor_object* item_ = nullptr;
+    int item_verb_ = -1;
+    bool item_from_bag_ = true;  // 道具, else 足元
+    int item_turn_ = -1;
+    // Objects it remembers: by address and kind, and only while they lie in
+    // the bag or on the floor, so that a new object made where a used one
+    // was is new to it (and what it does never depends on the heap).
+    struct marked {
+        const floor_object* object;
+        int kind;
+        int value;
+    };
+    void forget_gone(std::vector<marked>& v) const;
+    // Objects whose command used no turn (refused), until the turn given.
+    std::vector<marked> refused_;
+    // Staffs zapped while their charges were unknown, and how often.
+    std::vector<marked> zapped_;
+    int learn_turn_ = -1000;  // the turn it last drank a grass to learn it
+    // The item it walks to, remembered when it goes out of sight on the way
+    // (a room's item seen from its door is dark again from the corridor).
+    int item_x_ = -1, item_y_ = -1, item_until_ = -1;
 
     // What it remembers of the floor: the terrain it has seen (-1 unseen).
     int floor_ = -1;

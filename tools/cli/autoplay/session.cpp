@@ -77,8 +77,8 @@ bool asks_for_command() {
 
 // The tick count a session starts from. Only the looks read the clock, but
 // the replay's snapshots keep the objects' animation clock values, so a live
-// run started from a fixed tick writes the same file every time it is
-// recorded. Its playback starts from another tick: a rule that read the
+// run started from a fixed tick (and refresh) writes the same file every
+// time it is recorded, alone or after other runs. Its playback starts from another tick: a rule that read the
 // clock would then part the ways.
 constexpr uint32_t live_start_ms = 0x00100000u;
 constexpr uint32_t playback_start_ms = 0x20000000u;
@@ -95,6 +95,11 @@ tas_task* session_begin(run_result* out, uint32_t start_ms) {
     key_memory_reset();
     cosmetic_seed(1);
     plat::test::enable_virtual_clock(true);
+    // The layer paces refreshes from the last one it saw; one seen, then a
+    // jump of well over four refreshes, and the first refresh of the run is
+    // the same whether it is the first of the process or comes after others.
+    plat::wait_vblank(1);
+    plat::test::advance_clock(1000);
     plat::test::set_clock_ms(start_ms);
     plat::test::clear_keyboard();
     plat::test::clear_joypad();
