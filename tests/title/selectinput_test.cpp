@@ -1,5 +1,6 @@
 // The selection input: which key codes become which list-screen messages,
-// and the key input it owns.
+// the key input it owns, and a decide read back from a replay, which takes
+// effect a moment later with no key read meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,6 +68,44 @@ TEST(SelectInput, KeyCodesBecomeDecideCancelAndDirections) {
         }
     }
     tas_free_lists();
+}
+
+TEST(SelectInput, APlayedBackDecideWaitsFiftyFrameUnitsUnlessPlaybackIsFast) {
+    for (const int step : {1, 2, 4}) {
+        SCOPED_TRACE(step);
+        tas_init_lists();
+        current_run = run_state{};
+        current_run.replay_state = 1;
+        frame_step = step;
+        tas_task* o = tas_create(nullptr, &owner, tas_state_exempt, nullptr, 0);
+        tas_task* s = selectinput_start(o);
+        tas_task* keys = tas_find_child(s, &tas_exe_keyinput);
+        ASSERT_NE(keys, nullptr);
+        tas_run_frame();
+        seen.clear();
+        tas_send(nullptr, s, msg_key_attack, nullptr, 0);
+        EXPECT_TRUE(seen.empty()) << "not at once";
+        EXPECT_EQ(keys->state, tas_state_paused) << "no key is read while the decide waits";
+        const int frames = (playback_decide_delay + step - 1) / step;
+        for (int f = 1; f < frames; ++f) tas_run_frame();
+        EXPECT_TRUE(seen.empty()) << "one frame early";
+        tas_run_frame();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].type, msg_ui_ok);
+        EXPECT_EQ(keys->state, tas_state_active);
+        for (int f = 0; f < 60; ++f) tas_run_frame();
+        EXPECT_EQ(seen.size(), 1u) << "the wait answered once and went";
+        // Fast playback: at once.
+        seen.clear();
+        current_run.replay_fast = 1;
+        tas_send(nullptr, s, msg_key_attack, nullptr, 0);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].type, msg_ui_ok);
+        EXPECT_EQ(keys->state, tas_state_active);
+        tas_free_lists();
+    }
+    current_run = run_state{};
+    frame_step = 1;
 }
 
 }  // namespace

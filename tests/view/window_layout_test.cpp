@@ -191,6 +191,30 @@ TEST_F(WindowLayout, TheDungeonMenuAndItsInformationBox) {
     }
 }
 
+// With the drawing effects off, a window's background is drawn as it is,
+// opaque, under its frame.
+TEST_F(WindowLayout, WithoutEffectsTheBackgroundIsOpaque) {
+    menu_record r{4};
+    menu_record* rp = &r;
+    char labels[256], info[256];
+    menu_window_text(labels, sizeof labels);
+    menu_info_text(info, sizeof info);
+    effects_on = 0;
+    expect_layout("menu without effects", &tas_scr_menuput, &rp, sizeof rp,
+                  {pic(2193, 32, 64), pic(2192, 32, 64), txt(1, 2, 12, labels), pic(2195, 176, 112), pic(2197, 32, 224),
+                   pic(2196, 32, 224), txt(1, 7, 13, info)});
+    effects_on = 1;
+    const yptest::Shot off = [&] {
+        effects_on = 0;
+        yptest::Shot s = drawn(&tas_scr_menuput, &rp, sizeof rp, "menu without effects");
+        effects_on = 1;
+        return s;
+    }();
+    const yptest::Shot on = drawn(&tas_scr_menuput, &rp, sizeof rp, "menu with effects");
+    std::string first;
+    EXPECT_GT(differ(off, on, &first), 1000) << "the effects make the background translucent";
+}
+
 TEST_F(WindowLayout, SmallDialogs) {
     ui_menu_record r{};
     ui_menu_record* rp = &r;
