@@ -23,6 +23,7 @@
 
 #include "data/item_def.h"
 #include "dungeon/commands/feet.h"
+#include "dungeon/commands/item_dialogues.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/world/bag.h"
@@ -191,6 +192,12 @@ protected:
         }
         return false;
     }
+    static bool runs(const tas_class* cls) {
+        const ptr_list* l = tas_active_list();
+        for (int i = 0; i < list_count(l); ++i)
+            if (static_cast<const tas_task*>(list_get(l, i))->cls == cls) return true;
+        return false;
+    }
     static bool in_bag(const floor_object* o) {
         for (int i = 0; i < list_count(bag_list); ++i)
             if (list_get(bag_list, i) == o) return true;
@@ -256,6 +263,17 @@ TEST_F(ShotScript, NamingAndEquipInTheShop) {
     ASSERT_FALSE(player->dead);
     ASSERT_GT(player->hp, 0);
     shot("dialogue_06_equipped");
+
+    // 詳細 of the ring: the recipes its own ability takes part in, then
+    // those of its first slot.
+    k = itemtest::bag_verb_keys(ring, verb_details);
+    ASSERT_FALSE(k.empty());
+    keys(k);
+    ASSERT_TRUE(runs(&tas_ctr_itemsyousai));
+    shot("dialogue_07_ring_details");
+    key(vk_down);
+    shot("dialogue_08_ring_details_slot");
+    keys({'X', 'X', 'X'});
 }
 
 // 悪魔の遺跡: seven altars round the player on the first floor and
