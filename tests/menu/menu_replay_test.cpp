@@ -11,6 +11,7 @@
 #include "data/item_def.h"
 #include "dungeon/commands/look.h"
 #include "dungeon/commands/menu.h"
+#include "dungeon/commands/settings_screen.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "dungeon/world/chara.h"
@@ -20,6 +21,7 @@
 #include "dungeon/world/run_tables.h"
 #include "engine/ptr_list.h"
 #include "engine/run_state.h"
+#include "engine/settings.h"
 #include "frontend/replay_log.h"
 #include "platform/platform.h"
 #include "support/turn_world.h"
@@ -177,6 +179,88 @@ TEST_F(MenuReplay, MenuScreensPlayBackToTheSameWorld) {
     EXPECT_EQ(state_now().floor, live.floor);
     EXPECT_EQ(state_now().turn, live.turn);
     EXPECT_EQ(played_pages, live_pages);
+}
+
+// The screens that record nothing (the settings, the save question) and the
+// two that act (an arrow shot, a skill): the live run visits the first two
+// and changes a setting, the playback passes them at once, and both shoot
+// and cast alike.
+class MenuActs : public MenuReplay {
+protected:
+    // The same gear in both runs, given before the first key.
+    static void equip() {
+        player_ext* pe = chara_pext(player);
+        object_item(pe->arrow_stack[0])->value = 3;
+        pe->skill_level[elem_fire] = 1;
+        pe->arrow_cursor = 0;
+        pe->skill_cursor_element = elem_fire;
+        pe->skill_cursor_row = 0;
+        player->mp = player->max_mp;
+    }
+    void play() {
+        key('A');
+        key(vk_down);
+        key(vk_right);
+        key('C');  // 設定: nothing from here on is recorded
+        key(vk_down);
+        key(vk_down);
+        key(vk_right);
+        key('C');  // sound effects off
+        key('X');
+        ASSERT_TRUE(until_input());
+        key('A');
+        key(vk_up);
+        key(vk_right);
+        key('C');  // セーブ
+        key(vk_right);
+        key('C');  // いいえ
+        ASSERT_TRUE(until_input());
+        key('A');
+        key(vk_left);
+        key('C');  // 矢
+        key('C');  // the first stack
+        ASSERT_TRUE(until_input());
+        key('A');
+        key(vk_down);
+        key('C');  // スキル
+        key('C');  // the first fire skill
+        ASSERT_TRUE(until_input());
+    }
+};
+
+TEST_F(MenuActs, SettingsAndTheSaveQuestionRecordNothingAndShotsPlayBackAlike) {
+    const int dungeon = 7, character = 0;
+    se_on = 1;
+    plat::mt_seed(4242u);
+    start_run(dungeon, character);
+    ASSERT_TRUE(until_input());
+    equip();
+    play();
+    EXPECT_EQ(se_on, 0) << "the setting was changed live";
+    se_on = 1;
+    const world_state live = state_now();
+    const int live_arrows = object_item(chara_pext(player)->arrow_stack[0])->value;
+    const int live_mp = player->mp;
+    EXPECT_EQ(live_arrows, 2);
+    EXPECT_LT(live_mp, player->max_mp);
+    const int recorded = rec_pos;
+    end_run();
+
+    start_playback(dungeon, character);
+    ASSERT_TRUE(until_input());
+    equip();
+    bool saw_settings = false;
+    for (int i = 0; i < 200000 && rec_pos < recorded; ++i) {
+        frame();
+        if (!player) break;
+        saw_settings = saw_settings || (menu() && tas_find_child(menu(), &tas_ctr_systemsetting));
+    }
+    ASSERT_TRUE(until_input());
+    EXPECT_FALSE(saw_settings) << "a playback passes the settings at once";
+    EXPECT_EQ(se_on, 1) << "a playback changes no setting";
+    EXPECT_TRUE(state_now() == live);
+    EXPECT_EQ(object_item(chara_pext(player)->arrow_stack[0])->value, live_arrows);
+    EXPECT_EQ(player->mp, live_mp);
 }
 
 }  // namespace
