@@ -142,6 +142,19 @@ TEST_F(Boss, EachSpeciesAndPhaseStartsItsAttackOnItsTarget) {
     }
 }
 
+// The species the dispatcher chooses for use the boss skill as their special
+// and have the MP for it; otherwise their choosers would never be reached.
+TEST_F(Boss, EveryStoryMonsterWithAChooserCarriesTheBossSkill) {
+    for (int s : {146, 147, 148, 150, 153, 155, 157, 160, 162, 164, 166, 167, 168, 171, 172, 173}) {
+        SCOPED_TRACE(s);
+        const monster_def& d = monster_def_table[s];
+        EXPECT_EQ(d.special_skill, 82);
+        EXPECT_GT(d.special_pct, 0);
+        EXPECT_GE(d.max_mp, 30);
+        EXPECT_EQ(d.rank, rank_story);
+    }
+}
+
 TEST_F(Boss, HealersAimAtTheFirstOfTheMostHurtAlliesAndDrawOnlyWhenThereIsOne) {
     chara* core = boss_of(153);
     chara* parts = boss_of(155);

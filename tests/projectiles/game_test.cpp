@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "action/act.h"
+#include "action/floor_effects.h"
 #include "action/flights.h"
 #include "data/ability_def.h"
 #include "data/monster_def.h"
@@ -122,6 +123,35 @@ protected:
         }
         return player->hp < hp0;
     }
+    // Rests until one of the effects has been seen running and its turn is
+    // over; false when it never came.
+    bool wait_for_effect(std::initializer_list<const tas_class*> effects, const std::string& name) {
+        bool seen = false;
+        for (int rest = 0; rest < 30 && !seen; ++rest) {
+            frame();
+            press({'R'});
+            for (int f = 0; f < 900 && !dninput(); ++f) {
+                for (const tas_class* e : effects) {
+                    if (seen || !runs(e)) continue;
+                    seen = true;
+                    for (int k = 0; k < 40 && runs(e); ++k) frame();
+                    shot(name);
+                }
+                frame();
+            }
+            if (!run_until_input()) return false;
+        }
+        return seen;
+    }
+    int count_species(int species) const {
+        int n = 0;
+        for (int i = 0; i < list_count(chara_list); ++i) {
+            const chara* c = static_cast<const chara*>(list_get(chara_list, i));
+            const monster_def* d = chara_species(c);
+            n += d && d->id == species && !c->dead;
+        }
+        return n;
+    }
     std::vector<std::pair<int, int>> saved_pct;
 };
 
@@ -162,6 +192,31 @@ TEST_F(InGame, AMonsterThrowsAStatDownGrassThatLandsOnThePlayerOrBesideIt) {
     bool seen = false;
     wait_for(&tas_exe_act_itemthrow, &tas_scr_flyobject_item, "flight_grass", &seen);
     EXPECT_TRUE(seen) << "nothing was thrown";
+}
+
+TEST_F(InGame, ABomberBossRainsBombsOrSealStonesRoundTheWaitingPlayer) {
+    int dx, dy, len;
+    ASSERT_TRUE(open_line(&dx, &dy, &len));
+    chara* boss = shooter(146, dx, dy, 2);
+    ASSERT_NE(boss, nullptr);
+    player->hp = player->max_hp = 999;
+    const int before = count_species(mon_bomb) + count_species(mon_seal_stone);
+    ASSERT_TRUE(wait_for_effect({&tas_exe_eff_bomb_throw, &tas_exe_eff_egg_throw}, "boss_rain"))
+        << "the boss never used its attack";
+    const int after = count_species(mon_bomb) + count_species(mon_seal_stone);
+    EXPECT_GE(after, before + 3) << "ten bombs or three seal stones came down";
+}
+
+TEST_F(InGame, ACarbuncleThrowsAStarAtThePlayer) {
+    int dx, dy, len;
+    ASSERT_TRUE(open_line(&dx, &dy, &len));
+    const int species = species_with_special(89);
+    ASSERT_GT(species, 0);
+    shooter(species, dx, dy, std::min(len, 3));
+    player->hp = player->max_hp = 999;
+    const int hp0 = player->hp;
+    ASSERT_TRUE(wait_for_effect({&tas_exe_eff_star_throw}, "star_throw")) << "no star was thrown";
+    EXPECT_LT(player->hp, hp0) << "the star never misses";
 }
 
 }  // namespace
