@@ -221,6 +221,18 @@ void paint_flying_arrow(canvas& c, int d) {
 
 // Page arrows of the list windows: a large pair stepping through eight
 // phases and a small pair through four, pointing back (left) and on (right).
+// The large marks stand over the letter they mark (the current element of
+// the skill list, the current job group): drawn in a 32 x 32 cell whose
+// middle 16 x 16 is the letter, one points down at it from above, the other
+// up from below, swaying towards it; the letters beside it stay clear.
+void paint_letter_mark(canvas& c, bool below, double phase) {
+    double sway = 1 + std::sin(phase * 2 * M_PI);
+    rgba fill = mix(col(255, 240, 140), col(255, 180, 60), 0.5 + 0.5 * std::sin(phase * 2 * M_PI));
+    if (below) c.polygon({16, 26 - sway, 10, 32 - sway, 22, 32 - sway}, fill);
+    else c.polygon({16, 6 + sway, 10, sway, 22, sway}, fill);
+    c.outline(ink);
+}
+
 void paint_page_arrow(canvas& c, bool right, double size, double phase) {
     double s = right ? 1 : -1;
     double shift = 3.0 * std::sin(phase * 2 * M_PI);
@@ -756,10 +768,11 @@ std::map<std::string, painter> painters() {
         });
     };
     p["cg/window_title_object.bmp"] = [](const picture_row& r, canvas& c) {
-        // cells 0-7 and 8-15: the large left and right arrows, eight phases;
-        // 16-19 and 20-23: the small right and left ones, four phases
+        // cells 0-7 and 8-15: the large marks above and below a letter,
+        // eight phases; 16-19 and 20-23: the small right and left page
+        // arrows, four phases
         cell_each(r, c, [](int k, canvas& cell) {
-            if (k < 16) paint_page_arrow(cell, k >= 8, 10, (k % 8) / 8.0);
+            if (k < 16) paint_letter_mark(cell, k >= 8, (k % 8) / 8.0);
             else paint_page_arrow(cell, k < 20, 6, ((k - 16) % 4) / 8.0);
         });
     };
