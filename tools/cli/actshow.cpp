@@ -5,7 +5,8 @@
 //   actshow [SCENE ...]
 //
 // SCENE is one of: arrow, fireball, throw, reflect, meteor, thunder, room,
-// bombard (all of them, in that order, by default). Each scene starts its
+// bombard, house, dolls, gather, bomb, star, rain, summon (all of them, in
+// that order, by default). Each scene starts its
 // action and runs it to its end; at its most telling frame the program
 // prints "hold SCENE" on stdout and keeps that frame on screen for two
 // seconds (for a screenshot). Closing the window ends it. The pictures and
@@ -23,6 +24,7 @@
 #include "action/area.h"
 #include "action/classes.h"
 #include "action/flights.h"
+#include "action/floor_effects.h"
 #include "data/ability_def.h"
 #include "data/anim_table.h"
 #include "data/dungeon_def.h"
@@ -236,6 +238,53 @@ std::vector<scene> scenes() {
              act_start(holder, boss, &tas_exe_act_bakuenken, nullptr);
          },
          [] { return ++seen_frames >= 60; }, 0},
+        // The floor effects answer the holder as an action would.
+        {"house",
+         [] { eff_start(holder, &tas_exe_eff_monsterhouse_sc, player, player, nullptr, msg_action_done, 0, 1); },
+         [] { return true; }, 3},
+        {"dolls", [] { eff_start(holder, &tas_exe_eff_doll_sc, player, player, nullptr, msg_action_done, 0, 1); },
+         [] { return true; }, 8},
+        {"gather",
+         [] {
+             monster_at(1, player->x + 3, player->y + 1);
+             monster_at(5, player->x - 3, player->y);
+             monster_at(9, player->x + 2, player->y - 2);
+             eff_start(holder, &tas_exe_eff_monstercollect, player, player, nullptr, msg_action_done, 0, 1);
+         },
+         [] { return ++seen_frames >= 12; }, 0},
+        {"bomb",
+         [] {
+             int dx, dy;
+             if (!open_line(2, &dx, &dy)) return;
+             face(player, dx, dy);
+             eff_start(holder, &tas_exe_eff_bomb_one_throw, player, player, nullptr, msg_action_done, dx, dy);
+         },
+         [] { return ++seen_frames >= 14; }, 0},
+        {"star",
+         [] {
+             int dx, dy;
+             if (!open_line(3, &dx, &dy)) return;
+             chara* m = monster_at(species_with_special(89), player->x + 3 * dx, player->y + 3 * dy);
+             m->target = player;
+             eff_start(holder, &tas_exe_eff_star_throw, m, m, nullptr, msg_action_done, -dx, -dy);
+         },
+         [] { return ++seen_frames >= 20; }, 0},
+        {"rain",
+         [] {
+             int dx, dy;
+             if (!open_line(2, &dx, &dy)) return;
+             chara* boss = monster_at(146, player->x + 2 * dx, player->y + 2 * dy);
+             eff_start(holder, &tas_exe_eff_bomb_throw, boss, boss, nullptr, msg_action_done, 0, 1);
+         },
+         [] { return ++seen_frames >= 124; }, 0},
+        {"summon",
+         [] {
+             int dx, dy;
+             if (!open_line(2, &dx, &dy)) return;
+             chara* boss = monster_at(147, player->x + 2 * dx, player->y + 2 * dy);
+             eff_start(holder, &tas_exe_eff_monster_comefrom, boss, boss, nullptr, msg_action_done, 0, 1);
+         },
+         [] { return true; }, 6},
     };
 }
 
@@ -296,8 +345,10 @@ int main(int argc, char** argv) {
         s.start();
         int hold_at = -1;
         bool held = false;
-        for (int i = 0; i < 1200 && !answered; ++i) {
+        // An effect that is over within its start still has its frame held.
+        for (int i = 0; i < 1200; ++i) {
             if (hold_at < 0 && s.ready()) hold_at = i + s.after;
+            if (answered && (hold_at < 0 || held)) break;
             run_frames(1);
             if (!held && i == hold_at) {
                 held = true;
