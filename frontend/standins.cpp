@@ -24,14 +24,11 @@ namespace {
 
 // Windows virtual-key codes of the keys the stand-ins answer.
 constexpr int vk_return = 0x0D;
-constexpr int vk_escape = 0x1B;
 constexpr int vk_c = 'C';
-constexpr int vk_x = 'X';
 constexpr int vk_z = 'Z';
 
 // Slot 0 of the key map is attack / decide, slot 1 dash / cancel.
 bool is_decide(int vk) { return vk == vk_return || vk == vk_z || vk == keymap_file.key[0] || vk == vk_c; }
-bool is_cancel(int vk) { return vk == vk_escape || vk == vk_x || vk == keymap_file.key[1]; }
 
 // ---- key wait: a working task that reports each new key press ----
 // Sends its parent msg_ui_ok with the virtual-key code, one press a frame at
@@ -89,21 +86,6 @@ int pressed_key(const tas_msg* m) {
     return vk ? *vk : -1;
 }
 
-// ---- replay save: goes when the replay slot screens land ----
-void replaysave_create(tas_task* t) {
-    if (current_run.replay_state != 2) {
-        tas_send(t, t->parent, msg_replay_save_done, nullptr, 0);
-        return;
-    }
-    show(t, "リプレイ保存", "決定・取消：保存せずに次へ");
-}
-
-void replaysave_message(tas_msg* m) {
-    int vk = pressed_key(m);
-    if (vk < 0 || !(is_decide(vk) || is_cancel(vk))) return;
-    tas_send(m->target, m->target->parent, msg_replay_save_done, nullptr, 0);
-}
-
 // ---- event player: goes when the event scene player lands ----
 void ivent_create(tas_task* t) { show(t, "イベント", "決定：イベントを終える"); }
 
@@ -114,11 +96,6 @@ void ivent_message(tas_msg* m) {
 }
 
 // ---- the title's screens ----
-void refuse_no_turn_create(tas_task* t) {
-    se_play(se_refuse);
-    tas_send(t, t->parent, msg_closed_no_turn, nullptr, 0);
-}
-
 void refuse_screen_create(tas_task* t) {
     se_play(se_refuse);
     tas_send(t, t->parent, msg_screen_closed, nullptr, 0);
@@ -126,16 +103,10 @@ void refuse_screen_create(tas_task* t) {
 
 }  // namespace
 
-const tas_class tas_ctr_replaysave_control = {kind_controller, replaysave_create, nullptr, nullptr, replaysave_message,
-                                              "tas_ctr_replaysave_control"};
 const tas_class tas_ctr_ivent_control = {kind_controller, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
-YP_REGISTER_CLASS(tas_ctr_replaysave_control);
 
-const tas_class tas_ctr_replayload_control = {kind_controller, refuse_no_turn_create, nullptr, nullptr, nullptr,
-                                              "tas_ctr_replayload_control"};
 const tas_class tas_ctr_database_control = {kind_controller, refuse_screen_create, nullptr, nullptr, nullptr,
                                             "tas_ctr_database_control"};
-YP_REGISTER_CLASS(tas_ctr_replayload_control);
 YP_REGISTER_CLASS(tas_ctr_database_control);
 
 // ---- the mid-game save ----

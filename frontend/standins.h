@@ -10,11 +10,9 @@
 #include "engine/task.h"
 
 // ---- scenes the root starts ----
-extern const tas_class tas_ctr_replaysave_control;           // replay save: msg_replay_save_done
 extern const tas_class tas_ctr_ivent_control;                // event player (blob: the script): msg_scene_end
 
 // ---- screens the title and the dungeon select open ----
-extern const tas_class tas_ctr_replayload_control;         // refuses; replies msg_closed_no_turn
 extern const tas_class tas_ctr_database_control;           // refuses; replies msg_screen_closed
 
 // ---- the mid-game save ----

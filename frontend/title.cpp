@@ -18,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "engine/sound.h"
+#include "frontend/replay_files.h"
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/selectinput.h"

@@ -17,6 +17,7 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
+#include "frontend/replay_files.h"
 #include "frontend/score.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
