@@ -19,6 +19,7 @@
 #include "dungeon/world/run_tables.h"
 #include "dungeon/items/item_names.h"
 #include "dungeon/turn/object_gather.h"
+#include "dungeon/floorgen/floor_change.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "engine/messages.h"
 #include "engine/ptr_list.h"
@@ -27,6 +28,7 @@
 #include "engine/sound.h"
 #include "platform/platform.h"
 #include "screen/log_window.h"
+#include "screen/map_view.h"
 #include "screen/menu_window.h"
 #include "support/turn_world.h"
 
@@ -173,6 +175,31 @@ TEST_F(Menu, TrapModeTogglesAndClosesTheMenu) {
     pe->trap_search = 0;
     menu_window_text(text, sizeof text);
     EXPECT_EQ(std::strncmp(text, "罠通常", std::strlen("罠通常")), 0);
+}
+
+TEST_F(Menu, TheBigMapFromTheMenuShowsTheFloorAloneAndClosesWithNoTurn) {
+    start_run(7, 0);
+    ASSERT_TRUE(run_until_input());
+    tas_task* base = tas_find_child(dungeon_task, &tas_scr_base);
+    ASSERT_NE(base, nullptr);
+    for (int closing : {'C', 'X'}) {
+        SCOPED_TRACE(closing == 'C' ? "decide" : "cancel");
+        press('A');
+        press(vk_right);
+        ASSERT_EQ(menu_cursor(), 5);
+        press('C');
+        ASSERT_NE(tas_find_child(menu(), &tas_ctr_mapput), nullptr);
+        EXPECT_EQ(base->state, tas_state_paused) << "the map alone, without the floor under it";
+        press(vk_left);  // directions do nothing
+        ASSERT_NE(tas_find_child(menu(), &tas_ctr_mapput), nullptr);
+        trace.clear();
+        press(closing);
+        ASSERT_TRUE(run_until_input());
+        EXPECT_EQ(menu(), nullptr);
+        EXPECT_EQ(base->state, tas_state_active);
+        EXPECT_NE(std::find(trace.begin(), trace.end(), msg_closed_no_turn), trace.end());
+        EXPECT_EQ(std::find(trace.begin(), trace.end(), msg_action_done), trace.end());
+    }
 }
 
 TEST(MenuCursor, MovesWithinRowsAndGridWithoutWrapping) {
