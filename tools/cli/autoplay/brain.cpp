@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/ability_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
 #include "dungeon/commands/feet.h"
@@ -193,6 +194,7 @@ void player_brain::answer_screens() {
     }
     tas_task* s = screen_taking_keys();
     if (!s) return;
+    why_ = s->cls->name;
     if (s->cls == &tas_ctr_menu) {
         const int cursor = tas_rec<menu_record>(s)->cursor;
         // 足元 for the stairs, 道具 for an item of the bag.
@@ -215,6 +217,20 @@ void player_brain::answer_screens() {
         int at = -1;
         for (int i = 0; goal_ == goal::item && i < list_count(bag_list); ++i)
             if (list_get(bag_list, i) == item_) at = i;
+        if (r->mode == pick_spell_target) {
+            // A scroll's target: the item meant, else the first row.
+            int t = -1;
+            for (int i = 0; target_ && i < list_count(bag_list); ++i)
+                if (list_get(bag_list, i) == target_) t = i;
+            if (t < 0 || (r->page == t / 8 && r->cursor == t % 8)) {
+                press({fkey(key_attack)}, 2);
+            } else if (r->page != t / 8) {
+                press({direction_key(1, 0)}, 2);
+            } else {
+                press({direction_key(0, t % 8 > r->cursor ? 1 : -1)}, 2);
+            }
+            return;
+        }
         if (at < 0 || r->mode != pick_use) {
             goal_ = goal::none;
             press({fkey(key_dash)}, 2);
@@ -505,6 +521,7 @@ void player_brain::decide_command() {
         refused_.push_back({item_, object_item_kind(item_), pe->turn + 50});
     item_ = nullptr;
     item_verb_ = -1;
+    target_ = nullptr;
     goal_ = goal::none;
 
     // What the bag holds, as its list shows it.
@@ -512,10 +529,21 @@ void player_brain::decide_command() {
     floor_object* unknown = nullptr;  // a grass not yet known
     floor_object* bread = nullptr;
     floor_object* rotten = nullptr;
+    floor_object* scroll = nullptr;    // a scroll not yet known
+    floor_object* ring = nullptr;      // a ring not worn
+    floor_object* stone = nullptr;     // a magic stone
+    floor_object* unknown_item = nullptr;  // anything not yet known, for a scroll's target
+    int worn = 0;
     for (int i = 0; i < list_count(bag_list); ++i) {
         floor_object* o = static_cast<floor_object*>(list_get(bag_list, i));
-        if (!object_item(o) || refused(o)) continue;
+        const item_instance* it = object_item(o);
+        if (it && it->equipped && shown_category(o) == cat_ring) ++worn;
+        if (!it || refused(o)) continue;
         const int kind = shown_kind(o), cat = shown_category(o);
+        if (cat == cat_scroll && kind < 0 && !scroll) scroll = o;
+        if (cat == cat_ring && !it->equipped && !ring) ring = o;
+        if (cat == cat_magic_stone && !stone) stone = o;
+        if (!it->identified && !unknown_item) unknown_item = o;
         if (cat == cat_grass && (kind == grass_heal || (kind == grass_invincible && !heal))) heal = o;
         if (cat == cat_grass && kind < 0 && !unknown) unknown = o;
         if (cat == cat_bread && kind == bread_rotten && !rotten) rotten = o;
@@ -587,11 +615,32 @@ void player_brain::decide_command() {
         return;
     }
 
-    // Nothing about and its HP full: a grass not yet known, drunk to learn it.
-    if (unknown && !threatened && player->hp * 10 >= player->max_hp * 9 && pe->turn >= learn_turn_ + 30) {
-        learn_turn_ = pe->turn;
-        use_item(unknown, verb_drink, 0, 0, "safe: drink the unknown to learn it");
-        return;
+    // Nothing about: a ring on while a ring place is free, a magic stone
+    // used; and with its HP full, a grass drunk or a scroll read to learn it.
+    if (!threatened) {
+        const int places = pe->ring_slots + player->ability[ab_ring_slot];
+        if (ring && worn < places) {
+            use_item(ring, verb_equip, 0, 0, "safe: put a ring on");
+            return;
+        }
+        if (stone) {
+            use_item(stone, verb_use, 0, 0, "safe: use a magic stone");
+            return;
+        }
+        if (player->hp * 10 >= player->max_hp * 9 && pe->turn >= learn_turn_ + 30) {
+            if (unknown) {
+                learn_turn_ = pe->turn;
+                use_item(unknown, verb_drink, 0, 0, "safe: drink the unknown to learn it");
+                return;
+            }
+            if (scroll && player->mp >= 10) {
+                learn_turn_ = pe->turn;
+                use_item(scroll, verb_read, 0, 0, "safe: read the unknown to learn it");
+                // Should it ask for an item: one not yet known, not itself.
+                target_ = unknown_item != scroll ? unknown_item : nullptr;
+                return;
+            }
+        }
     }
 
     // An item in sight that is nobody's goods: walk over it.

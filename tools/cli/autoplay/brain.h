@@ -10,7 +10,9 @@
 // yet, or hit with a grass it knows to harm; hungry, it eats a bread; below
 // half its HP with no foe in sight it rests, on to nine tenths unless hunger
 // presses; with nothing about and its HP full it drinks a grass it does not
-// know, to learn it; an item in sight (not the shop's) is walked over, which
+// know, to learn it, or reads a scroll it does not know (on an item not yet
+// known, when the scroll asks for one), puts on a ring while a ring place is
+// free, and uses a magic stone; an item in sight (not the shop's) is walked over, which
 // picks it up; the stairs once seen are walked to and taken through the
 // menu's 足元; otherwise it explores towards the nearest edge of what it has
 // seen. A step that does not happen twice is taken for something unseen in
@@ -79,7 +81,9 @@ private:
     std::vector<marked> refused_;
     // Staffs zapped while their charges were unknown, and how often.
     std::vector<marked> zapped_;
-    int learn_turn_ = -1000;  // the turn it last drank a grass to learn it
+    // What a scroll read asks for next, when it asks for an item of the bag.
+    floor_object* target_ = nullptr;
+    int learn_turn_ = -1000;  // the turn it last tried an unknown item to learn it
     // The item it walks to, remembered when it goes out of sight on the way
     // (a room's item seen from its door is dark again from the corridor).
     int item_x_ = -1, item_y_ = -1, item_until_ = -1;
