@@ -64,10 +64,11 @@ bool replay_inflate_file(const char* path, std::vector<uint8_t>& plain) {
     plain.clear();
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return false;
-    // A replay far past any real run is not one; the bounds also keep a
-    // hostile file from filling memory.
+    // A replay far past any real run is not one (a run of a hundred floors
+    // and as many thousand turns logs a few megabytes); the bounds also keep
+    // a hostile file from filling memory.
     const size_t max_packed = static_cast<size_t>(64) << 20;
-    const size_t max_plain = static_cast<size_t>(256) << 20;
+    const size_t max_plain = static_cast<size_t>(64) << 20;
     std::vector<uint8_t> packed;
     uint8_t in[1024];
     size_t got;

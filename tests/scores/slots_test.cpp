@@ -296,6 +296,42 @@ TEST_F(Slots, ABodyThatDoesNotInflateIsRefusedWhenChosen) {
     }
 }
 
+// A good header before a body that inflates past anything a run logs: the
+// list shows it, and choosing it is refused before it fills memory.
+TEST_F(Slots, ABodyThatInflatesBeyondAnyRunIsRefused) {
+    run_header h;
+    const std::vector<uint8_t> head = record_bytes(header_records(h));
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_BEST_COMPRESSION), Z_OK);
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> zeros(1 << 20, 0);
+    uint8_t out[65536];
+    auto feed = [&](const uint8_t* p, size_t n, int flush) {
+        zs.next_in = const_cast<Bytef*>(p);
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = out;
+            zs.avail_out = sizeof out;
+            deflate(&zs, flush);
+            packed.insert(packed.end(), out, out + (sizeof out - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    feed(head.data(), head.size(), Z_NO_FLUSH);
+    for (int mb = 0; mb < 80; ++mb) feed(zeros.data(), zeros.size(), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&zs);
+    ASSERT_LT(packed.size(), 1u << 20);
+    write_file(slot_path(8), packed);
+    tas_task* t = open_load();
+    ASSERT_EQ(list(t)->valid[8], 1);
+    list(t)->cursor = 8;
+    send(t, msg_ui_ok);
+    EXPECT_TRUE(parent_got.empty());
+    EXPECT_EQ(sounds, std::vector<int>{se_refuse});
+    EXPECT_EQ(rec_buf, nullptr);
+    tas_kill(t);
+}
+
 TEST_F(Slots, ALoadedSlotStartsPlaybackWithItsRulesVersion) {
     for (const char* magic : {"YPreplay Ver100 ", "YPreplay Ver102 ", "YPreplay Ver103 "}) {
         SCOPED_TRACE(magic);
