@@ -132,8 +132,11 @@ TEST_F(RoundTrip, ALiveRunSavedIntoASlotPlaysBackFromTheTitleToTheSameEnd) {
         frame();
     }
     release();
-    ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 2000)) << "the run did not end in its frames";
-    ASSERT_NE(live.death, 0u) << "the run ended otherwise than by death";
+    // The seed only picks a short run that dies: should the autoplayer's
+    // habits change so that it no longer does, another seed is needed
+    // (build/autoplay 3 0 SEED 2000 says how a run ends).
+    ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 2000)) << "the run did not end in its frames: pick another seed";
+    ASSERT_NE(live.death, 0u) << "the run ended otherwise than by death: pick another seed";
     const result_record live_result = run_result;
     const int live_floor = floor_no;
     EXPECT_EQ(live_result.score, score_compute(live_result));
