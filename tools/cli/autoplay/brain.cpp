@@ -12,6 +12,7 @@
 #include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/commands/menu.h"
+#include "dungeon/commands/pickers.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_plan.h"
@@ -29,6 +30,7 @@
 #include "frontend/standins.h"
 #include "screen/log_window.h"
 #include "screen/map_view.h"
+#include "screen/info_windows.h"
 #include "screen/menu_window.h"
 
 namespace autoplay {
@@ -143,7 +145,11 @@ const int ring_dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 
 }  // namespace
 
-player_brain::player_brain() : seen_(map_w * map_h, -1), blocked_until_(map_w * map_h, -1) {}
+player_brain::player_brain()
+    : seen_(map_w * map_h, -1),
+      blocked_until_(map_w * map_h, -1),
+      blocked_count_(map_w * map_h, 0),
+      visited_(map_w * map_h, 0) {}
 
 void player_brain::press(const keyset& k, int release_frames) {
     plan_.push_back(k);
@@ -198,9 +204,14 @@ void player_brain::answer_screens() {
     if (s->cls == &tas_ctr_menu) {
         const int cursor = tas_rec<menu_record>(s)->cursor;
         // 足元 for the stairs, 道具 for an item of the bag.
-        const int want = goal_ == goal::descend || (goal_ == goal::item && !item_from_bag_) ? 1
-                         : goal_ == goal::item                                       ? 4
-                                                                                     : -1;
+        int want = -1;
+        switch (goal_) {
+            case goal::descend: want = 1; break;
+            case goal::item: want = item_from_bag_ ? 4 : 1; break;
+            case goal::arrow: want = 3; break;
+            case goal::skill: want = 7; break;
+            case goal::none: break;
+        }
         if (want < 0) {
             press({fkey(key_dash)}, 2);  // cancel: nothing to do here
         } else if (cursor == want) {
@@ -208,6 +219,32 @@ void player_brain::answer_screens() {
         } else {
             const int dx = want % 3 - cursor % 3, dy = want / 3 - cursor / 3;
             press({dy != 0 ? direction_key(0, dy > 0 ? 1 : -1) : direction_key(dx > 0 ? 1 : -1, 0)}, 2);
+        }
+        return;
+    }
+    if (s->cls == &tas_ctr_skillselect) {
+        const ui_menu_record* r = tas_rec<ui_menu_record>(s);
+        if (goal_ != goal::skill) {
+            press({fkey(key_dash)}, 2);
+        } else if (r->page != skill_element_) {
+            press({direction_key(1, 0)}, 2);
+        } else if (r->cursor != skill_row_) {
+            press({direction_key(0, skill_row_ > r->cursor ? 1 : -1)}, 2);
+        } else {
+            goal_ = goal::none;
+            press({fkey(key_attack)}, 2);
+        }
+        return;
+    }
+    if (s->cls == &tas_ctr_arrowselect) {
+        const ui_menu_record* r = tas_rec<ui_menu_record>(s);
+        if (goal_ != goal::arrow) {
+            press({fkey(key_dash)}, 2);
+        } else if (r->cursor != stack_) {
+            press({direction_key(0, stack_ > r->cursor ? 1 : -1)}, 2);
+        } else {
+            goal_ = goal::none;
+            press({fkey(key_attack)}, 2);
         }
         return;
     }
@@ -272,6 +309,8 @@ void player_brain::look_around() {
         floor_ = floor_no;
         std::fill(seen_.begin(), seen_.end(), -1);
         std::fill(blocked_until_.begin(), blocked_until_.end(), -1);
+        std::fill(blocked_count_.begin(), blocked_count_.end(), 0);
+        std::fill(visited_.begin(), visited_.end(), 0);
         last_x_ = last_y_ = tried_x_ = tried_y_ = -1;
         stuck_ = 0;
         goal_ = goal::none;
@@ -287,6 +326,9 @@ void player_brain::look_around() {
     for (int y = 0; y < map_h; ++y)
         for (int x = 0; x < map_w; ++x)
             if (seen_grid[y][x] != -1 && seen_[cell(x, y)] < 0) seen_[cell(x, y)] = terrain_at(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (cell_in_map(player->x + dx, player->y + dy)) visited_[cell(player->x + dx, player->y + dy)] = 1;
 }
 
 chara* player_brain::foe_beside() const {
@@ -400,6 +442,23 @@ bool player_brain::step_towards_frontier() {
     return true;
 }
 
+namespace {
+
+void face(std::deque<std::vector<int>>& plan, int dx, int dy) {
+    if ((dx || dy) && (player->dir[0][0] != dx || player->dir[0][1] != dy)) {
+        plan.push_back({fkey(key_turn), direction_key(dx, dy)});
+        plan.push_back({fkey(key_turn), direction_key(dx, dy)});
+        plan.push_back({});
+    }
+}
+
+// Skills by what they are good for, best first.
+const int skills_heal[] = {21, 20, 19};
+const int skills_flying[] = {4, 3, 17, 38, 8, 18, 2, 79};
+const int skills_front[] = {35, 39, 29, 4, 3, 17, 38, 8, 18, 2, 79};
+
+}  // namespace
+
 void player_brain::forget_gone(std::vector<marked>& v) const {
     size_t kept = 0;
     for (const marked& m : v)
@@ -417,11 +476,7 @@ bool player_brain::refused(const floor_object* o) const {
 }
 
 void player_brain::use_item(floor_object* o, int verb, int dx, int dy, const char* why, bool from_bag) {
-    if ((dx || dy) && (player->dir[0][0] != dx || player->dir[0][1] != dy)) {
-        plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
-        plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
-        plan_.push_back({});
-    }
+    face(plan_, dx, dy);
     goal_ = goal::item;
     item_ = o;
     item_verb_ = verb;
@@ -431,8 +486,46 @@ void player_brain::use_item(floor_object* o, int verb, int dx, int dy, const cha
     press({fkey(key_menu)}, 2);
 }
 
+
+void player_brain::use_skill(int element, int row, int dx, int dy, const char* why) {
+    face(plan_, dx, dy);
+    goal_ = goal::skill;
+    skill_element_ = element;
+    skill_row_ = row;
+    menu_goal_ = goal::skill;
+    menu_turn_ = chara_pext(player)->turn;
+    why_ = why;
+    press({fkey(key_menu)}, 2);
+}
+
+void player_brain::shoot_stack(int stack, int dx, int dy) {
+    face(plan_, dx, dy);
+    goal_ = goal::arrow;
+    stack_ = stack;
+    menu_goal_ = goal::arrow;
+    menu_turn_ = chara_pext(player)->turn;
+    why_ = "a foe in line: shoot";
+    press({fkey(key_menu)}, 2);
+}
+
+// The first of the skills that its levels let it use and its MP pays for.
+bool player_brain::try_skill(const int* skills, int n, int dx, int dy, const char* why) {
+    const player_ext* pe = chara_pext(player);
+    if (!pe || pe->turn < skill_refused_until_) return false;
+    for (int i = 0; i < n; ++i)
+        for (int e = 0; e < element_count; ++e)
+            for (int row = 0; row < skill_window_level(e); ++row) {
+                if (element_skill_table[e][row] != skills[i]) continue;
+                if (player->mp < skill_mp_cost(skills[i], player)) continue;
+                use_skill(e, row, dx, dy, why);
+                return true;
+            }
+    return false;
+}
+
 // A foe in a straight line, two to ten cells off, with nothing but open
-// floor or water between: an arrow, a staff, or a grass that harms.
+// floor or water between: a skill that flies, an arrow, a staff, or a grass
+// that harms.
 bool player_brain::try_ranged() {
     int fdx = 0, fdy = 0;
     bool found = false;
@@ -451,6 +544,16 @@ bool player_brain::try_ranged() {
         }
     }
     if (!found) return false;
+    if (try_skill(skills_flying, sizeof skills_flying / sizeof *skills_flying, fdx, fdy, "a foe in line: a skill"))
+        return true;
+    const player_ext* pe = chara_pext(player);
+    for (int k = 0; pe && pe->turn >= arrow_refused_until_ && k < arrow_kind_count; ++k) {
+        const item_instance* st = object_item(pe->arrow_stack[k]);
+        if (st && st->value > 0) {
+            shoot_stack(k, fdx, fdy);
+            return true;
+        }
+    }
     floor_object* arrow = nullptr;
     floor_object* staff = nullptr;
     floor_object* grass = nullptr;
@@ -492,6 +595,22 @@ bool player_brain::try_ranged() {
     return false;
 }
 
+bool player_brain::step_towards_unvisited() {
+    const player_ext* pe = chara_pext(player);
+    auto unvisited = [&](int x, int y) {
+        return seen_[cell(x, y)] >= 0 && !visited_[cell(x, y)] && cell_walkable(player, x, y);
+    };
+    const int turn = pe ? pe->turn : 0;
+    cell_step s{0, 0};
+    for (int pass = 0; pass < 3 && s.dx == 0 && s.dy == 0; ++pass)
+        s = first_step(seen_, blocked_until_, turn, pass == 2, pass >= 1, unvisited);
+    if (s.dx == 0 && s.dy == 0) return false;
+    tried_x_ = player->x + s.dx;
+    tried_y_ = player->y + s.dy;
+    press({direction_key(s.dx, s.dy)});
+    return true;
+}
+
 void player_brain::decide_command() {
     player_ext* pe = chara_pext(player);
     if (!player || !pe) return;
@@ -519,6 +638,13 @@ void player_brain::decide_command() {
     forget_gone(zapped_);
     if (item_ && pe->turn == item_turn_ && (in_list(bag_list, item_) || in_list(floor_object_list, item_)))
         refused_.push_back({item_, object_item_kind(item_), pe->turn + 50});
+    // A skill or an arrow stack that used no turn (too little MP, sealed,
+    // an empty stack): not for a while.
+    if (menu_turn_ >= 0 && pe->turn == menu_turn_) {
+        if (menu_goal_ == goal::skill) skill_refused_until_ = pe->turn + 20;
+        if (menu_goal_ == goal::arrow) arrow_refused_until_ = pe->turn + 20;
+    }
+    menu_turn_ = -1;
     item_ = nullptr;
     item_verb_ = -1;
     target_ = nullptr;
@@ -561,6 +687,9 @@ void player_brain::decide_command() {
 
     // Badly hurt with a foe about: a grass that heals, else any grass not
     // yet known, as a last chance.
+    if (threatened && player->hp * 2 < player->max_hp &&
+        try_skill(skills_heal, sizeof skills_heal / sizeof *skills_heal, 0, 0, "hurt: a healing skill"))
+        return;
     if (threatened && player->hp * 3 < player->max_hp && (heal || unknown)) {
         use_item(heal ? heal : unknown, verb_drink, 0, 0, heal ? "badly hurt: drink" : "badly hurt: drink the unknown");
         return;
@@ -568,13 +697,11 @@ void player_brain::decide_command() {
 
     if (chara* foe = foe_beside()) {
         const int dx = foe->x - player->x, dy = foe->y - player->y;
-        if (player->dir[0][0] != dx || player->dir[0][1] != dy) {
-            // The turn key held with a direction turns to it (the first
-            // frame turns to the next monster round, the second to the key).
-            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
-            plan_.push_back({fkey(key_turn), direction_key(dx, dy)});
-            plan_.push_back({});
-        }
+        if (try_skill(skills_front, sizeof skills_front / sizeof *skills_front, dx, dy, "a foe beside: a skill"))
+            return;
+        // The turn key held with a direction turns to it (the first frame
+        // turns to the next monster round, the second to the key).
+        face(plan_, dx, dy);
         why_ = "a foe beside";
         press({fkey(key_attack)});
         return;
@@ -584,7 +711,8 @@ void player_brain::decide_command() {
         // Somebody in sight stands there: go round them for a while. Nobody
         // in sight: something unseen, so strike once before going round.
         const int dx = blocked_x - player->x, dy = blocked_y - player->y;
-        blocked_until_[cell(blocked_x, blocked_y)] = pe->turn + 20;
+        const int b = cell(blocked_x, blocked_y);
+        blocked_until_[b] = pe->turn + (++blocked_count_[b] >= 3 ? 100000 : 20);
         stuck_ = 0;
         const chara* there = chara_at(blocked_x, blocked_y, player);
         if (!(there && visible(there)) && cell_approachable(player, blocked_x, blocked_y)) {
@@ -706,6 +834,11 @@ void player_brain::decide_command() {
     }
     if (step_towards_frontier()) {
         why_ = "exploring";
+        return;
+    }
+
+    if (step_towards_unvisited()) {
+        why_ = "exploring close by";
         return;
     }
 

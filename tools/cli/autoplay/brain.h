@@ -3,10 +3,12 @@
 // of the map, the monsters and objects in its sight, its own bars, which
 // window is open and where its cursor stands) and says which keys it holds.
 //
-// Its habits: badly hurt with a foe in sight it drinks a grass it knows to
-// heal (or one it does not know, as a last chance); a foe beside it is faced
-// and struck; a foe further off in a straight, open line is faced and shot
-// with an arrow, zapped with a staff that harms or that it does not know
+// Its habits: badly hurt with a foe in sight it heals with a skill, or
+// drinks a grass it knows to heal (or one it does not know, as a last
+// chance); a foe beside it is faced
+// and struck, with an attack skill while its MP lasts; a foe further off
+// in a straight, open line is faced and hit with a skill that flies, shot
+// with an arrow from its stacks, zapped with a staff that harms or that it does not know
 // yet, or hit with a grass it knows to harm; hungry, it eats a bread; below
 // half its HP with no foe in sight it rests, on to nine tenths unless hunger
 // presses; with nothing about and its HP full it drinks a grass it does not
@@ -15,8 +17,10 @@
 // free, and uses a magic stone; an item in sight (not the shop's) is walked over, which
 // picks it up; the stairs once seen are walked to and taken through the
 // menu's 足元; otherwise it explores towards the nearest edge of what it has
-// seen. A step that does not happen twice is taken for something unseen in
-// the way: it strikes there, then goes round.
+// seen, and once everything seen is explored, towards cells it has not yet
+// stood beside. A step that does not happen twice is taken for something
+// unseen in the way: it strikes there, then goes round (for good once it
+// has failed there three times).
 //
 // Items are used as a player uses them: the menu's 道具, the item's row in
 // the bag's list, the verb's row in its list, each by the keys that move
@@ -52,15 +56,20 @@ private:
     void look_around();
     bool walk_to(int tx, int ty, bool through_others);
     bool step_towards_frontier();
+    bool step_towards_unvisited();
     chara* foe_beside() const;
     bool foe_in_sight() const;
     // An item command: face (dx, dy) when given, then 道具 and the item (or
     // 足元 for what lies underfoot), then the verb.
     void use_item(floor_object* o, int verb, int dx, int dy, const char* why, bool from_bag = true);
     bool try_ranged();
+    // The dungeon menu's スキル (an element's page, a row) and 矢 (a stack).
+    void use_skill(int element, int row, int dx, int dy, const char* why);
+    void shoot_stack(int stack, int dx, int dy);
+    bool try_skill(const int* skills, int n, int dx, int dy, const char* why);
     bool refused(const floor_object* o) const;
 
-    enum class goal { none, descend, item };
+    enum class goal { none, descend, item, skill, arrow };
     std::deque<keyset> plan_;
     goal goal_ = goal::none;
     // The item command under way: the object, its verb, the turn it began.
@@ -81,6 +90,12 @@ private:
     std::vector<marked> refused_;
     // Staffs zapped while their charges were unknown, and how often.
     std::vector<marked> zapped_;
+    // The skill (element, row) or arrow stack under way.
+    int skill_element_ = 0, skill_row_ = 0, stack_ = 0;
+    goal menu_goal_ = goal::none;  // the last skill or arrow asked for
+    int menu_turn_ = -1;           // and the turn it was asked for on
+    int skill_refused_until_ = -1;  // a skill that used no turn: none till then
+    int arrow_refused_until_ = -1;  // nor an arrow
     // What a scroll read asks for next, when it asks for an item of the bag.
     floor_object* target_ = nullptr;
     int learn_turn_ = -1000;  // the turn it last tried an unknown item to learn it
@@ -91,8 +106,13 @@ private:
     // What it remembers of the floor: the terrain it has seen (-1 unseen).
     int floor_ = -1;
     std::vector<int> seen_;
-    // Cells it tried to step into and could not, with the turn it gave up.
+    // Cells it tried to step into and could not, with the turn it gave up,
+    // and how often it gave up on each.
     std::vector<int> blocked_until_;
+    std::vector<int> blocked_count_;
+    // Cells it has stood on or beside: what lies in a dark corridor shows
+    // only from close by.
+    std::vector<uint8_t> visited_;
     int last_x_ = -1, last_y_ = -1, last_turn_ = -1;
     int tried_x_ = -1, tried_y_ = -1;
     int stuck_ = 0;
