@@ -141,6 +141,10 @@ int handle_of(int graphic_id) {
 void base_update(tas_task*) {
     if (!player) return;
     const int ox = view_ox(), oy = view_oy();
+    // The floor is the first to clip to the lit area in a frame: it works
+    // the area out afresh, so a cache left by an earlier task tree (whose
+    // frame count started from the same numbers) is never read.
+    lit_cache_frame = -1;
     // The unlit layer under the lit area would be drawn over at once: the
     // cells wholly inside it are left out, which changes no pixel.
     clip_to_view(ox, oy);
