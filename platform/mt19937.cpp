@@ -2,7 +2,9 @@
 // routine. Replays depend on every bit of it.
 #include "platform/mt19937.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -12,6 +14,11 @@ namespace plat {
 namespace mt {
 uint32_t out[block];
 int next_index = block;
+#if defined(__x86_64__)
+int wide = -1;
+#else
+int wide = 0;
+#endif
 }  // namespace mt
 
 namespace {
@@ -46,10 +53,59 @@ inline uint32_t temper(uint32_t y) {
     y ^= y >> 18;
     return y;
 }
+
+#if defined(__x86_64__)
+// Eight words at a time where the processor has AVX2 (chosen once, at the
+// first refill): the same steps as the four-word loop below, in wider groups.
+__attribute__((target("avx2"))) inline void twist8(int at, int m_at) {
+    const __m256i upper = _mm256_set1_epi32(int(0x80000000u)), lower = _mm256_set1_epi32(0x7fffffff);
+    const __m256i mag = _mm256_set1_epi32(int(0x9908b0dfu)), one = _mm256_set1_epi32(1);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + at + 1));
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + m_at));
+    const __m256i y = _mm256_or_si256(_mm256_and_si256(a, upper), _mm256_and_si256(b, lower));
+    const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(y, one), one);
+    const __m256i r = _mm256_xor_si256(_mm256_xor_si256(m, _mm256_srli_epi32(y, 1)), _mm256_and_si256(odd, mag));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + at), r);
+}
+
+__attribute__((target("avx2"))) void refill_avx2() {
+    // A group's twist reads the next word's old value and one 397 ahead (or,
+    // past 227, 227 back) that no lane of the same group writes.
+    int k = 0;
+    for (; k + 8 <= N - M; k += 8) twist8(k, k + M);
+    for (; k < N - M; ++k) state[k] = twist(state[k], state[k + 1], state[k + M]);
+    for (; k + 8 <= N - 1; k += 8) twist8(k, k + (M - N));
+    for (; k < N - 1; ++k) state[k] = twist(state[k], state[k + 1], state[k + (M - N)]);
+    state[N - 1] = twist(state[N - 1], state[0], state[M - 1]);
+    const __m256i b1 = _mm256_set1_epi32(int(0x9d2c5680u)), b2 = _mm256_set1_epi32(int(0xefc60000u));
+    int i = 0;
+    for (; i + 8 <= N; i += 8) {
+        __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + i));
+        y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
+        y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7), b1));
+        y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15), b2));
+        y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mt::out + i), y);
+    }
+    for (; i < N; ++i) mt::out[i] = temper(state[i]);
+}
+#endif
 }  // namespace
 
 void mt::refill() {
     if (!seeded) seed_1998(4357u);
+#if defined(__x86_64__)
+    if (wide < 0) {
+        __builtin_cpu_init();
+        wide = __builtin_cpu_supports("avx2") ? 1 : 0;
+    }
+    if (wide > 0) {
+        refill_avx2();
+        next_index = 0;
+        return;
+    }
+#endif
     int k = 0;
 #if defined(__SSE2__)
     // Four words at a time: a word's twist reads the next word's old value

@@ -14,6 +14,11 @@ constexpr int block = 624;
 extern uint32_t out[block];  // the tempered outputs of the current block
 extern int next_index;       // the next unread one; block when used up
 
+// Which way a refill goes: 1 eight words at a time (AVX2), 0 four at a
+// time or one by one; -1 until the first refill asks the processor. Tests
+// set 0 to check the narrow way on a machine that has the wide one.
+extern int wide;
+
 // The next block (after seeding the default 4357 when never seeded).
 void refill();
 

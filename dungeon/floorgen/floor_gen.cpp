@@ -9,6 +9,10 @@
 #include "engine/random.h"
 #include "platform/mt19937.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 int floor_last_layout = -1;
 
 namespace {
@@ -614,6 +618,35 @@ int pick_room(uint32_t mask) {
     return -1;
 }
 
+// A bit per output of o[0..n) (n <= 64), set where the output read as
+// rnd(0, 11) names a room of `mask`. The room is floor(12 u / 2^32), which
+// for u = a * 2^30 + b is 3a + floor(3b / 2^30), all in 32 bits, so eight
+// outputs are read at once where the processor has AVX2 (the generator's
+// wide way).
+uint64_t rooms_named(const uint32_t* o, int n, uint32_t mask) {
+    uint64_t b = 0;
+    for (int j = 0; j < n; ++j) b |= uint64_t((mask >> ((uint64_t(o[j]) * 12u) >> 32)) & 1u) << j;
+    return b;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint64_t rooms_named_wide(const uint32_t* o, int n, uint32_t mask) {
+    const __m256i m = _mm256_set1_epi32(int(mask)), low = _mm256_set1_epi32(0x3fffffff);
+    uint64_t b = 0;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + j));
+        const __m256i a = _mm256_srli_epi32(u, 30);
+        const __m256i lo = _mm256_and_si256(u, low);
+        const __m256i room = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(a, a), a),
+                                              _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(lo, lo), lo), 30));
+        const __m256i hit = _mm256_slli_epi32(_mm256_srlv_epi32(m, room), 31);
+        b |= uint64_t(uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(hit)))) << j;
+    }
+    return j < n ? b | (rooms_named(o + j, n - j, mask) << j) : b;
+}
+#endif
+
 // Which half of cut room `to` a link followed in direction dir enters: 0
 // left or upper, 1 right or lower.
 int entry_half(const room_link& t, bool along, int dir) {
@@ -656,7 +689,9 @@ bool rooms_check_connected(room_link links[room_count]) {
     if (--unreached == 0) return true;
 
     uint8_t opens[room_count * 4];  // following side d of room f reaches something new
+    bool any_open = false;
     auto find_openings = [&] {
+        any_open = false;
         for (int f = 0; f < room_count; ++f)
             for (int d = 0; d < 4; ++d) {
                 const int to = link_in(links[f], d);
@@ -664,29 +699,28 @@ bool rooms_check_connected(room_link links[room_count]) {
                 if (open && is_cut(room_table[to].kind))
                     open = links[to].half_reached[entry_half(links[to], room_table[to].kind == room_cut_along, d)] != 0;
                 opens[f * 4 + d] = open;
+                any_open |= open;
             }
     };
     find_openings();
     // Which outputs of the generator's block, read as rnd(0, 11), name a
     // reached room: a bit per output, worked out 64 outputs at a time when
     // the walk gets there, and again when a room is reached.
-    constexpr int words = (plat::mt::block + 63) / 64;
-    uint8_t is_reached[16] = {};
     int chunk = -1;  // the 64 outputs `bits` stands for
     uint64_t bits = 0;
     auto hits_in = [&](int c) {
         const uint32_t* o = plat::mt::out + 64 * c;
         const int n = std::min(64, plat::mt::block - 64 * c);
-        uint64_t b = 0;
-        for (int j = 0; j < n; ++j) b |= uint64_t(is_reached[(uint64_t(o[j]) * 12u) >> 32]) << j;
+#if defined(__x86_64__)
+        const uint64_t b = plat::mt::wide > 0 ? rooms_named_wide(o, n, reached) : rooms_named(o, n, reached);
+#else
+        const uint64_t b = rooms_named(o, n, reached);
+#endif
         chunk = c;
         bits = b;
         return b;
     };
-    auto mark_hits = [&] {
-        for (int r = 0; r < room_count; ++r) is_reached[r] = uint8_t((reached >> r) & 1u);
-        chunk = -1;
-    };
+    auto mark_hits = [&] { chunk = -1; };
     auto next_block = [&] {
         plat::mt::refill();
         chunk = -1;
@@ -696,35 +730,10 @@ bool rooms_check_connected(room_link links[room_count]) {
     int misses = 0;  // draws of the room to go from that named none yet
     int at = plat::mt::next_index;  // the generator's next output, kept here while walking
     const uint32_t* const out = plat::mt::out;
-    for (int step = 0; step < 1001;) {
-        // The room to go from: the first output from here that names a
-        // reached room, or the end of the block.
-        int w = at >> 6;
-        uint64_t m = (w == chunk ? bits : hits_in(w)) & (~uint64_t(0) << (at & 63));
-        while (!m && ++w < words) m = hits_in(w);
-        const int p = m ? std::min(64 * w + __builtin_ctzll(m), plat::mt::block) : plat::mt::block;
-        if (misses + (p - at) >= draw_loop_bound) {
-            plat::mt::next_index = at + (draw_loop_bound - misses);
-            ++floor_bound_hits;
-            return false;
-        }
-        if (p == plat::mt::block) {
-            misses += p - at;
-            next_block();
-            at = 0;
-            continue;
-        }
-        misses = 0;
-        const int from = int((uint64_t(out[p]) * 12u) >> 32);
-        at = p + 1;
-        if (at >= plat::mt::block) {
-            next_block();
-            at = 0;
-        }
-        const int dir = int(out[at++] >> 30);  // rnd(0, 3), room_pick_side
-        ++step;
-        if (!opens[from * 4 + dir]) [[likely]]
-            continue;
+    int step = 0;
+    // Follows side dir of room `from`, which reaches something new: true
+    // once every room is reached.
+    auto follow = [&](int from, int dir) {
         const int to = link_in(links[from], dir);
         room_link& t = links[to];
         const int kind = room_table[to].kind;
@@ -736,16 +745,103 @@ bool rooms_check_connected(room_link links[room_count]) {
         }
         if (t.state == 0) {
             reached |= 1u << to;
-            if (--unreached == 0) {
-                plat::mt::next_index = at;
-                return true;
-            }
+            if (--unreached == 0) return true;
             mark_hits();
         }
         find_openings();
+        return false;
+    };
+    // The steps come a word of 64 outputs at a time. A hit begins a step
+    // unless the output before it began one (it is then that step's side),
+    // so in a run of hits every second one, from the run's first, begins a
+    // step: the steps' starts follow from the mask of hits. The first start
+    // whose step opens something new ends the word's quick part; without
+    // one, only how many steps and draws the word holds matters.
+    constexpr uint64_t even = 0x5555555555555555u;
+    for (;;) {
+        const int w = at >> 6, base = 64 * w;
+        const int end = std::min(base + 64, plat::mt::block);
+        const uint64_t h = (w == chunk ? bits : hits_in(w)) & (~uint64_t(0) << (at & 63));
+        const uint64_t runs_from_even = h & ~(h + (h & ~(h << 1) & even));
+        uint64_t starts = (runs_from_even & even) | (h & ~runs_from_even & ~even);
+        // Up to the first start (or the end of the word) only misses.
+        const int gap = (starts ? base + __builtin_ctzll(starts) : end) - at;
+        if (misses + gap >= draw_loop_bound) {
+            plat::mt::next_index = at + (draw_loop_bound - misses);
+            ++floor_bound_hits;
+            return false;
+        }
+        if (!starts) {
+            misses += gap;
+            at = end;
+            if (at >= plat::mt::block) {
+                next_block();
+                at = 0;
+            }
+            continue;
+        }
+        // A step begun by the block's last output takes its side from the
+        // next block: that one is taken on its own, last.
+        const uint64_t last = end == plat::mt::block ? starts & (uint64_t(1) << (end - 1 - base)) : 0;
+        uint64_t inner = starts & ~last;
+        int stop = -1;  // the first inner start whose step opens something new
+        if (any_open)
+            for (uint64_t m = inner; m; m &= m - 1) {
+                const int i = base + __builtin_ctzll(m);
+                const int from = int((uint64_t(out[i]) * 12u) >> 32);
+                if (opens[from * 4 + int(out[i + 1] >> 30)]) {
+                    stop = i - base;
+                    break;
+                }
+            }
+        const uint64_t before = stop >= 0 ? inner & ((uint64_t(1) << stop) - 1) : inner;
+        const int n = __builtin_popcountll(before);
+        const int left = 1001 - step;
+        if (n >= left) {
+            // The walk's last step lies among these: it ends after its side.
+            for (int k = 1; k < left; ++k) inner &= inner - 1;
+            at = base + __builtin_ctzll(inner) + 2;
+            if (at >= plat::mt::block) {
+                next_block();
+                at -= plat::mt::block;
+            }
+            plat::mt::next_index = at;
+            return false;
+        }
+        step += n;
+        if (stop >= 0 || last) {
+            const int i = stop >= 0 ? base + stop : plat::mt::block - 1;
+            const int from = int((uint64_t(out[i]) * 12u) >> 32);
+            at = i + 1;
+            if (at >= plat::mt::block) {
+                next_block();
+                at = 0;
+            }
+            const int dir = int(out[at++] >> 30);  // rnd(0, 3), room_pick_side
+            ++step;
+            misses = 0;
+            if (opens[from * 4 + dir] && follow(from, dir)) {
+                plat::mt::next_index = at;
+                return true;
+            }
+        } else {
+            const int after = base + 63 - __builtin_clzll(inner) + 2;  // past the last step's side
+            misses = std::max(0, end - after);
+            at = std::max(after, end);
+            if (at >= plat::mt::block) {
+                next_block();
+                at -= plat::mt::block;
+            }
+        }
+        if (step >= 1001) {
+            plat::mt::next_index = at;
+            return false;
+        }
+        if (at >= plat::mt::block) {
+            next_block();
+            at = 0;
+        }
     }
-    plat::mt::next_index = at;
-    return false;
 }
 
 void floor_add_ponds(int n, room_link links[room_count]) {

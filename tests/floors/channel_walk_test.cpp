@@ -11,6 +11,7 @@
 
 #include "dungeon/floorgen/floor_gen.h"
 #include "engine/random.h"
+#include "platform/mt19937.h"
 #include "platform/platform.h"
 #include "world.h"
 
@@ -89,7 +90,7 @@ TEST(ChannelWalk, BuildsTheFloorsOfThePlainLoop_Sweep_Long) { sweep(3000, 150); 
 // Hand-made grids of links, with rooms cut by channels and cut off, where
 // the quick walk starts anywhere in the generator's block: the answer, the
 // rooms' states and the draws taken are the plain loop's.
-TEST(ChannelWalk, SameAnswersAndDrawsOnHandMadeLinks) {
+void hand_made_links() {
     uint32_t lcg = 12345;
     auto next = [&](int n) {
         lcg = lcg * 1103515245u + 12345u;
@@ -150,6 +151,18 @@ TEST(ChannelWalk, SameAnswersAndDrawsOnHandMadeLinks) {
     // Both answers came up often enough to mean something.
     EXPECT_GT(answers[0], 40);
     EXPECT_GT(answers[1], 40);
+}
+
+TEST(ChannelWalk, SameAnswersAndDrawsOnHandMadeLinks) { hand_made_links(); }
+
+// Where the processor reads eight outputs at once, the narrow way (four, or
+// one by one elsewhere) is checked too.
+TEST(ChannelWalk, TheNarrowWayToo) {
+    const int picked = plat::mt::wide;
+    plat::mt::wide = 0;
+    sweep(150, 0);
+    hand_made_links();
+    plat::mt::wide = picked;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/mt19937.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,6 +54,29 @@ TEST(Mt19937, DrawZeroToMax) {
         plat::mt_seed(12345u);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(plat::mt_draw(c.max), c.draws[i]) << "max " << c.max << " draw " << i;
     }
+}
+
+TEST(Mt19937, TheWideAndTheNarrowRefillMakeTheSameOutputs) {
+    // Whichever way this processor takes, the other gives the same words,
+    // block after block, seed after seed (also the default seed's first).
+    const int picked = plat::mt::wide;
+    std::vector<uint32_t> by_way[2];
+    for (int way : {0, 1}) {
+#if !defined(__x86_64__)
+        if (way == 1) continue;
+#else
+        if (way == 1 && !__builtin_cpu_supports("avx2")) continue;
+#endif
+        plat::mt::wide = way;
+        for (uint32_t seed : {4357u, 0u, 1u, 20261219u, 4294967295u}) {
+            plat::mt_seed(seed);
+            for (int i = 0; i < 7 * plat::mt::block + 3; ++i) by_way[way].push_back(plat::mt_next());
+        }
+    }
+    plat::mt::wide = picked;
+    if (by_way[1].empty()) GTEST_SKIP() << "only the narrow way on this processor";
+    ASSERT_EQ(by_way[0].size(), by_way[1].size());
+    for (size_t i = 0; i < by_way[0].size(); ++i) ASSERT_EQ(by_way[0][i], by_way[1][i]) << "output " << i;
 }
 
 }  // namespace
