@@ -23,12 +23,14 @@
 
 namespace {
 
-// A run that lives long and goes down floors: the corpus's first episode run.
+// A run that goes down floors, fights with skills, arrows and items and
+// reads and drinks what it finds: seven floors of the third episode in
+// about 400 turns.
 autoplay::run_spec bench_run() {
     autoplay::run_spec s;
     s.dungeon = 2;
     s.character = 0;
-    s.seed = 3000;
+    s.seed = 3005;
     s.turns = 600;
     return s;
 }
