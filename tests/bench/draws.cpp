@@ -7,6 +7,8 @@
 //   BM_GridFloors           4000 floors of every dungeon; of the grid ones
 //                           the median, 99th percentile and slowest time
 //                           to build, and ns per draw over all of them
+// Times are wall clock; the cpu_ counters are the thread's own processor
+// time, which a busy machine does not stretch.
 // Run with YP_GAME_DIR=build/game YP_SOURCE_DIR=. build/tests/bench_draws
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -33,11 +35,14 @@
 
 namespace {
 
-double now_ns() {
+double now_ns(clockid_t clock = CLOCK_MONOTONIC) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
+// The thread's own processor time of the latest build(): on a shared
+// machine the figure that other programs' load does not stretch.
+double last_cpu_ns = 0;
 
 size_t counted = 0;
 void count_draw(const rnd_draw&) { ++counted; }
@@ -88,9 +93,10 @@ double build(int floor, uint32_t seed, size_t* draws) {
     }
     plat::mt_seed(seed);
     const floor_recipe r = floor_recipe_of_run(floor_no);
-    const double t0 = now_ns();
+    const double c0 = now_ns(CLOCK_THREAD_CPUTIME_ID), t0 = now_ns();
     floor_build(r);
     const double t = now_ns() - t0;
+    last_cpu_ns = now_ns(CLOCK_THREAD_CPUTIME_ID) - c0;
     rnd_observer = nullptr;
     if (draws) *draws = counted;
     return t;
@@ -129,19 +135,21 @@ void BM_CatalogueFloors(benchmark::State& state) {
         if (use_dungeon(f.dungeon)) build(f.floor, f.seed, &f.draws);
     std::sort(floors.begin(), floors.end(), [](const auto& a, const auto& b) { return a.draws > b.draws; });
     const size_t heaviest = std::min<size_t>(3, floors.size());
-    double total = 0;
+    double total = 0, total_cpu = 0;
     size_t draws = 0;
     for (auto _ : state)
         for (size_t i = 0; i < heaviest; ++i) {
             const catalogue_floor& f = floors[i];
             if (!use_dungeon(f.dungeon)) continue;
             total += build(f.floor, f.seed, nullptr);
+            total_cpu += last_cpu_ns;
             draws += f.draws;
         }
     for (size_t i = 0; i < heaviest; ++i)
         std::fprintf(stderr, "catalogue d%d f%d s%u: %zu draws\n", floors[i].dungeon, floors[i].floor, floors[i].seed,
                      floors[i].draws);
     state.counters["ns_per_draw"] = draws ? total / double(draws) : 0;
+    state.counters["cpu_ns_per_draw"] = draws ? total_cpu / double(draws) : 0;
     state.counters["draws_heaviest"] = floors.empty() ? 0 : double(floors[0].draws);
 }
 BENCHMARK(BM_CatalogueFloors)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -155,8 +163,8 @@ void BM_HeaviestFloor(benchmark::State& state) {
 BENCHMARK(BM_HeaviestFloor)->Unit(benchmark::kMillisecond);
 
 void BM_GridFloors(benchmark::State& state) {
-    std::vector<double> times;
-    double total = 0;
+    std::vector<double> times, cpu_times;
+    double total = 0, total_cpu = 0;
     size_t draws = 0, most = 0;
     for (auto _ : state) {
         times.clear();
@@ -171,12 +179,15 @@ void BM_GridFloors(benchmark::State& state) {
             if (floor_last_layout != layout_id_grid_3x3 && floor_last_layout != layout_id_grid_4x3) continue;
             const double t = build(floor, seed, nullptr);
             times.push_back(t);
+            cpu_times.push_back(last_cpu_ns);
             total += t;
+            total_cpu += last_cpu_ns;
             draws += n;
             most = std::max(most, n);
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu_times.begin(), cpu_times.end());
     if (times.empty()) return;
     state.counters["grid_floors"] = double(times.size());
     state.counters["p50_ms"] = times[times.size() / 2] / 1e6;
@@ -184,6 +195,9 @@ void BM_GridFloors(benchmark::State& state) {
     state.counters["max_ms"] = times.back() / 1e6;
     state.counters["ns_per_draw"] = total / double(draws);
     state.counters["draws_max"] = double(most);
+    state.counters["cpu_p99_ms"] = cpu_times[std::min(cpu_times.size() - 1, cpu_times.size() * 99 / 100)] / 1e6;
+    state.counters["cpu_max_ms"] = cpu_times.back() / 1e6;
+    state.counters["cpu_ns_per_draw"] = total_cpu / double(draws);
 }
 BENCHMARK(BM_GridFloors)->Unit(benchmark::kMillisecond)->Iterations(1);
 
