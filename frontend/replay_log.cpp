@@ -273,8 +273,9 @@ bool name_terminated(const uint8_t* p) {
     return false;
 }
 
-// A restored arrow stack, as the rules make it afresh.
-floor_object* arrow_stack_new(int kind, int count) {
+}  // namespace
+
+floor_object* replay_arrow_stack_new(int kind, int count) {
     floor_object* o = floor_object_new(obj_item);
     item_instance* it = object_item(o);
     if (!it) return o;
@@ -292,8 +293,6 @@ floor_object* arrow_stack_new(int kind, int count) {
     o->anim = 322;
     return o;
 }
-
-}  // namespace
 
 size_t replay_snapshot_size(int bag_count) {
     size_t raw = snap_bag_at + item_image_size * static_cast<size_t>(bag_count < 0 ? 0 : bag_count) + snap_tables_size;
@@ -464,7 +463,7 @@ bool replay_snapshot_apply(const uint8_t* image, size_t size, const char** why) 
     *player = pc;
     *pe = px;
     // 5, 6. Fresh arrow stacks and kill list.
-    for (int k = 0; k < arrow_kind_count; ++k) pe->arrow_stack[k] = arrow_stack_new(item_arrow_first + k, arrows[k]);
+    for (int k = 0; k < arrow_kind_count; ++k) pe->arrow_stack[k] = replay_arrow_stack_new(item_arrow_first + k, arrows[k]);
     pe->kills = list_new_default();
     // 7, 8.
     list_append(chara_list, player);

@@ -76,6 +76,10 @@ void replay_free();
 size_t replay_snapshot_size(int bag_count);
 // The snapshot image of the current player, bag and knowledge tables.
 std::vector<uint8_t> replay_snapshot_build();
+// A restored arrow stack of item kind `kind` holding `count` arrows, as the
+// rules make it afresh (the snapshot and the mid-game save store counts only).
+struct floor_object;
+floor_object* replay_arrow_stack_new(int kind, int count);
 // Appends (160, size) and the image as 161 records.
 void replay_put_snapshot();
 // Reads the size / 8 records that follow and restores the player, the bag and

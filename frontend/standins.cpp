@@ -109,18 +109,6 @@ const tas_class tas_ctr_database_control = {kind_controller, refuse_screen_creat
                                             "tas_ctr_database_control"};
 YP_REGISTER_CLASS(tas_ctr_database_control);
 
-// ---- the mid-game save ----
-
-void nowdata_load() {
-    player = player_new();
-    new_game_setup();
-    floor_next(0);
-    if (player_ext* pe = chara_pext(player)) pe->dungeon_state = dstate_loaded;
-}
-
-int nowdata_read_summary(char*, char*) { return -1; }
-
-bool nowdata_write() { return false; }
 YP_REGISTER_CLASS(tas_ctr_ivent_control);
 
 

@@ -19,6 +19,7 @@
 #include "engine/shell.h"
 #include "engine/sound.h"
 #include "frontend/replay_files.h"
+#include "frontend/nowdata.h"
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/selectinput.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr const char* nowdata_path = "nowdata.dat";
 constexpr int grey = 140;
 
 struct chara_pictures {

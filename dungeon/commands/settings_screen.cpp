@@ -9,7 +9,7 @@
 #include "engine/shell.h"
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
-#include "frontend/standins.h"
+#include "frontend/nowdata.h"
 #include "screen/dialog_windows.h"
 #include "screen/log_window.h"
 #include "screen/menu_window.h"

@@ -41,6 +41,13 @@ void know_category(int category) {
 
 }  // namespace
 
+void dungeon_tileset_for_character(int type) {
+    if (current_run.dungeon_no != 5) return;
+    if (type == 0) dungeon_def_table[5].tileset = 0;
+    if (type == 1) dungeon_def_table[5].tileset = 3;
+    if (type == 2) dungeon_def_table[5].tileset = 1;
+}
+
 void new_game_setup() {
     player_init(current_run.chara_type);
     upkeep_reset();
@@ -80,12 +87,9 @@ void new_game_setup() {
             break;
         case 5: {
             int type = pe ? pe->chara_type : current_run.chara_type;
-            if (type == 0) dungeon_def_table[5].tileset = 0;
-            if (type == 1) dungeon_def_table[5].tileset = 3;
-            if (type == 2) {
-                dungeon_def_table[5].tileset = 1;
+            dungeon_tileset_for_character(type);
+            if (type == 2)
                 if (floor_object* o = item_object_new(item_companion)) list_append(bag_list, o);
-            }
             break;
         }
         case 10:

@@ -7,6 +7,9 @@
 // known of the item kinds, the shuffled unidentified names, the run-time
 // columns of the tables, the data file and the dungeon's own rules.
 void new_game_setup();
+// The tiles the fifth episode is drawn with depend on who plays it: a new
+// run and a continued one set them alike.
+void dungeon_tileset_for_character(int type);
 // Reads the current dungeon's data file and copies the per-dungeon tables.
 // A missing, short, long or broken file ends the game with the data-file
 // error.

@@ -18,7 +18,7 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
-#include "frontend/standins.h"
+#include "frontend/nowdata.h"
 #include "screen/enemy_panel.h"
 #include "screen/log_window.h"
 #include "screen/map_view.h"

@@ -4,6 +4,8 @@
 // uses; the settings changed on decide and recording held while open;
 // save-and-quit asked and answered.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -353,13 +355,16 @@ TEST_F(Pickers, SaveAndQuitAsksAndNoGoesOn) {
         ASSERT_NE(tas_find_child(sv, &tas_ctr_yesnoselect), nullptr);
         EXPECT_EQ(current_run.rec_on, 0);
         if (!yes) press(vk_right);
+        // A save that cannot be put in its place (a folder stands there).
+        if (yes) ASSERT_EQ(mkdir("nowdata.dat", 0755), 0);
         press('C');
         ASSERT_TRUE(run_until_input());
         EXPECT_EQ(menu(), nullptr);
         EXPECT_EQ(current_run.rec_on, 1) << "recording is on again";
         EXPECT_TRUE(has(trace, msg_closed_no_turn));
-        // No save can be written yet: yes refuses and the run goes on.
+        // A save that cannot be written: yes refuses and the run goes on.
         if (yes) {
+            rmdir("nowdata.dat");
             EXPECT_EQ(sound_log.last_se, se_refuse);
             EXPECT_NE(log_text().find("ゲームを保存できなかった。"), std::string::npos) << log_text();
         }
