@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/shell.h"
+#include "frontend/nowdata.h"
 #include "frontend/replay_files.h"
+#include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
@@ -187,6 +190,27 @@ TEST_F(Root, AKeyHeldThroughTheLoadingScreensDoesNotActOnTheTitle) {
     EXPECT_NE(tas_find_child(title, &tas_ctr_extra_select), nullptr);
 }
 
+// The run under way written as save-and-quit writes it, without leaving.
+void save_the_run() {
+    char cwd[4096], field[nowdata_cwd_len];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    nowdata_cwd_field(cwd, field);
+    FILE* g = std::fopen(nowdata_guard_path, "rb");
+    ASSERT_NE(g, nullptr);
+    std::fseek(g, -1, SEEK_END);
+    const int guard = std::fgetc(g);
+    std::fclose(g);
+    if (!rec_buf) replay_begin(2, nullptr);
+    current_run.rec_on = 1;
+    replay_put(rec_seed, 1, 0);
+    replay_put(rec_resume, 0, 0);
+    const std::vector<uint8_t> b = nowdata_image(static_cast<uint8_t>(guard), field);
+    FILE* f = std::fopen(nowdata_path, "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
+    std::fclose(f);
+}
+
 TEST_F(Root, EachSceneEndStartsTheNextScene) {
     start();
     const switch_case cases[] = {
@@ -202,6 +226,10 @@ TEST_F(Root, EachSceneEndStartsTheNextScene) {
     for (const switch_case& c : cases) {
         SCOPED_TRACE(c.type);
         frame();
+        // A continue loads the save: the run the previous case began, saved.
+        if (c.type == msg_continue_game) {
+            ASSERT_NO_FATAL_FAILURE(save_the_run());
+        }
         for (const tas_class* s : scenes()) tas_kill(tas_find_child(root, s));
         current_run.replay_state = 2;  // a live run: every screen of the run's end shows
         tas_task* sender = tas_create(root, &fake_scene, tas_state_active, nullptr, 0);
