@@ -356,7 +356,9 @@ TEST_F(Pickers, SaveAndQuitAsksAndNoGoesOn) {
         EXPECT_EQ(current_run.rec_on, 0);
         if (!yes) press(vk_right);
         // A save that cannot be put in its place (a folder stands there).
-        if (yes) ASSERT_EQ(mkdir("nowdata.dat", 0755), 0);
+        if (yes) {
+            ASSERT_EQ(mkdir("nowdata.dat", 0755), 0);
+        }
         press('C');
         ASSERT_TRUE(run_until_input());
         EXPECT_EQ(menu(), nullptr);
