@@ -30,28 +30,18 @@ void standin_effect_create(tas_task* t) {
 #define YP_STANDIN_EFFECT(cls) YP_STANDIN(cls, standin_effect_create, nullptr, sizeof(eff_blob))
 
 // ---- effects ----
-YP_STANDIN_EFFECT(tas_exe_eff_breakwall);
 YP_STANDIN_EFFECT(tas_exe_eff_eatitem);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object);
 YP_STANDIN_EFFECT(tas_exe_eff_enemy_curese_object2);
 YP_STANDIN_EFFECT(tas_exe_eff_equipitem_blow);
 YP_STANDIN_EFFECT(tas_exe_eff_equipout);
-YP_STANDIN_EFFECT(tas_exe_eff_fukitobasi);
 YP_STANDIN_EFFECT(tas_exe_eff_fusyoku);
-YP_STANDIN_EFFECT(tas_exe_eff_hikiyose);
-YP_STANDIN_EFFECT(tas_exe_eff_ice_prison);
 YP_STANDIN_EFFECT(tas_exe_eff_itembreak);
 YP_STANDIN_EFFECT(tas_exe_eff_itemcomposition);
 YP_STANDIN_EFFECT(tas_exe_eff_kabehakai);
-YP_STANDIN_EFFECT(tas_exe_eff_kaidanwarp);
 YP_STANDIN_EFFECT(tas_exe_eff_no);
-YP_STANDIN_EFFECT(tas_exe_eff_otosiana);
 YP_STANDIN_EFFECT(tas_exe_eff_pickgold);
 YP_STANDIN_EFFECT(tas_exe_eff_pickitem);
-YP_STANDIN_EFFECT(tas_exe_eff_senpuku);
-YP_STANDIN_EFFECT(tas_exe_eff_tukitobasi);
-YP_STANDIN_EFFECT(tas_exe_eff_warp);
-YP_STANDIN_EFFECT(task_exe_eff_c_place);
 YP_STANDIN_EFFECT(task_exe_eff_composition_sc_object);
 YP_STANDIN_EFFECT(task_exe_eff_curse_def_object);
 YP_STANDIN_EFFECT(task_exe_eff_curse_object);
@@ -62,33 +52,22 @@ YP_STANDIN_EFFECT(task_exe_eff_mekki_object);
 YP_STANDIN_EFFECT(task_exe_eff_pan_object);
 YP_STANDIN_EFFECT(task_exe_eff_sikibetu_object);
 YP_STANDIN_EFFECT(task_exe_eff_smell_object);
-YP_STANDIN_EFFECT(task_exe_eff_trap_sc_object);
 YP_STANDIN_EFFECT(task_exe_eff_zousyoku_object);
 
 // Every stand-in class above, for the registry's report of what is missing.
 const tas_class* const standin_classes[] = {
-    &tas_exe_eff_breakwall,
     &tas_exe_eff_eatitem,
     &tas_exe_eff_enemy_curese_object,
     &tas_exe_eff_enemy_curese_object2,
     &tas_exe_eff_equipitem_blow,
     &tas_exe_eff_equipout,
-    &tas_exe_eff_fukitobasi,
     &tas_exe_eff_fusyoku,
-    &tas_exe_eff_hikiyose,
-    &tas_exe_eff_ice_prison,
     &tas_exe_eff_itembreak,
     &tas_exe_eff_itemcomposition,
     &tas_exe_eff_kabehakai,
-    &tas_exe_eff_kaidanwarp,
     &tas_exe_eff_no,
-    &tas_exe_eff_otosiana,
     &tas_exe_eff_pickgold,
     &tas_exe_eff_pickitem,
-    &tas_exe_eff_senpuku,
-    &tas_exe_eff_tukitobasi,
-    &tas_exe_eff_warp,
-    &task_exe_eff_c_place,
     &task_exe_eff_composition_sc_object,
     &task_exe_eff_curse_def_object,
     &task_exe_eff_curse_object,
@@ -99,7 +78,6 @@ const tas_class* const standin_classes[] = {
     &task_exe_eff_pan_object,
     &task_exe_eff_sikibetu_object,
     &task_exe_eff_smell_object,
-    &task_exe_eff_trap_sc_object,
     &task_exe_eff_zousyoku_object,
 };
 const int standin_class_count = static_cast<int>(sizeof standin_classes / sizeof standin_classes[0]);
