@@ -1,7 +1,6 @@
 // The task classes of the actions and effects that code names directly.
 // Tables (skills, items, traps) name theirs as text, found through the task
-// registry. Classes that are not built yet are defined in standins.cpp under
-// the same names; building the real one means deleting its stand-in there.
+// registry.
 #pragma once
 
 #include "engine/task.h"
@@ -42,6 +41,12 @@ extern const tas_class tas_exe_eff_seireiou_thunder;
 
 // ---- the monsters' shots fall back on these ----
 extern const tas_class tas_exe_eff_pickitem;
+
+// ---- the item effects' own: the curse eye curses, the picker skills break
+// and compose ----
+extern const tas_class task_exe_eff_curse_object;
+extern const tas_class task_exe_eff_hakai_object;
+extern const tas_class task_exe_eff_composition_sc_object;
 
 // ---- named by the turn's split and level-up checks ----
 extern const tas_class tas_exe_eff_bunretu_difcolor;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "action/classes.h"
 #include "data/ability_def.h"
@@ -18,7 +20,10 @@
 #include "data/monster_def.h"
 #include "data/task_registry.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/items/item_names.h"
+#include "dungeon/world/bag.h"
 #include "dungeon/world/damage.h"
+#include "dungeon/world/floor_object.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/status.h"
 #include "engine/ptr_list.h"
@@ -335,6 +340,56 @@ void c_color_create(tas_task* t) {
     eff_common_ending(t, b);
 }
 
+// ---- the rot ----
+
+constexpr int rotten_bread = 169;  // 腐ったパン
+constexpr int rotten_mana = 174;   // 腐ったマナ
+
+bool rots(const floor_object* o) {
+    const int cat = object_category(o), kind = object_item_kind(o);
+    return (cat == cat_bread && kind != rotten_bread) || (cat == cat_mana && kind != rotten_mana);
+}
+
+// The bag's breads and manas rot, one of them; a player that cannot rot
+// keeps it all the same (the draw is made first).
+void bag_rots(const chara* d) {
+    std::vector<floor_object*> candidates;
+    for (int i = 0; bag_list && i < list_count(bag_list); ++i) {
+        floor_object* o = static_cast<floor_object*>(list_get(bag_list, i));
+        if (rots(o)) candidates.push_back(o);
+    }
+    if (candidates.empty()) {
+        log_add("しかし何も腐らなかった。");
+        return;
+    }
+    const int pick = rnd(0, static_cast<int>(candidates.size()) - 1);
+    floor_object* o = candidates[pick];
+    const std::string name = item_display_name(o);
+    if (d->ability[ab_rot_immune] != 0) {
+        log_add((name + "は腐った液を浴びたが大丈夫だった。").c_str());
+    } else {
+        item_instance* it = object_item(o);
+        it->def = &item_def_table[object_category(o) == cat_bread ? rotten_bread : rotten_mana];
+        log_add((name + "は腐った液を浴びて腐ってしまった。").c_str());
+    }
+    database_mark_items();
+}
+
+void fusyoku_create(tas_task* t) {
+    const eff_blob* b = tas_rec<eff_blob>(t);
+    chara* d = b->target;
+    se_play(se_corrode);
+    fx_status_burst(d->x, d->y, ab_undead);
+    if (!is_player(d)) {
+        status_apply(b->attacker, d, ab_undead, 80);
+    } else if (rnd(0, 1) != 0) {
+        status_apply(b->attacker, d, ab_undead, 80);
+    } else {
+        bag_rots(d);
+    }
+    eff_common_ending(t, b);
+}
+
 }  // namespace
 
 // ---- shared routines ----
@@ -511,3 +566,4 @@ YP_EFFECT(tas_exe_eff_status_recovery, status_recovery_create);
 YP_EFFECT(tas_exe_eff_megusuri, megusuri_create);
 YP_EFFECT(tas_exe_eff_magiccounter, magiccounter_create);
 YP_EFFECT(tas_exe_eff_c_color, c_color_create);
+YP_EFFECT(tas_exe_eff_fusyoku, fusyoku_create);

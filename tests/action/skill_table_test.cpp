@@ -10,11 +10,11 @@
 
 #include "action/act.h"
 #include "action/classes.h"
-#include "action/standins.h"
 #include "data/ability_def.h"
 #include "data/skill_def.h"
 #include "data/table_classes.h"
 #include "data/task_registry.h"
+#include "dungeon/commands/item_picker.h"
 #include "dungeon/turn/player_move.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
@@ -97,25 +97,29 @@ TEST(SkillTable, RowsMarksAndTexts) {
     for (auto [id, text] : messages) EXPECT_STREQ(skill_def_table[id].use_message, text) << id;
 }
 
-// Every class the table names answers to its name; those still to be built
-// are listed stand-ins, and this test names them.
-TEST(SkillTable, EveryClassIsKnownAndTheMissingOnesAreNamed) {
-    std::set<std::string> missing;
+// Every class the table names answers to its name.
+TEST(SkillTable, EveryClassIsKnownByItsName) {
     for (const skill_def& d : skill_def_table) {
         for (const char* n : {d.action_class, d.effect_class}) {
             if (!n) continue;
             const tas_class* c = tas_class_by_name(n);
             ASSERT_NE(c, nullptr) << n << " (skill " << d.id << ")";
             EXPECT_STREQ(c->name, n);
-            if (tas_class_is_standin(c)) missing.insert(n);
         }
         EXPECT_EQ(skill_action_class(d.id) ? skill_action_class(d.id)->name : nullptr,
                   d.action_class ? tas_class_by_name(d.action_class)->name : nullptr);
     }
-    std::printf("the skill table still starts %zu stand-in classes:\n", missing.size());
-    for (const std::string& n : missing) std::printf("  %s\n", n.c_str());
     EXPECT_EQ(skill_action_class(-1), nullptr);
     EXPECT_EQ(skill_effect_class(skill_count), nullptr);
+}
+
+// The item picker open anywhere under the task, or null.
+tas_task* open_picker(tas_task* t) {
+    if (!t) return nullptr;
+    if (t->cls == &tas_ctr_itemselect && t->state != tas_state_dead) return t;
+    for (int i = 0; i < list_count(t->children); ++i)
+        if (tas_task* p = open_picker(static_cast<tas_task*>(list_get(t->children, i)))) return p;
+    return nullptr;
 }
 
 class SkillUse : public acttest::ActionWorld {
@@ -125,12 +129,11 @@ protected:
         standard_floor();
         player->max_mp = player->mp = 999;
     }
-    uint32_t next_output() { return plat::mt_next(); }
 };
 
 // Every row, used by the player and by a monster in sight: the cost is paid,
-// the answer comes within a bounded number of frames, and what stands in for
-// a class not yet built draws nothing.
+// the answer comes within a bounded number of frames, and nothing is left
+// running.
 TEST_F(SkillUse, EverySkillStartsAndAnswers) {
     chara* m = monsters[0];
     chara_pext(player)->mimic_skill = 16;
@@ -154,20 +157,19 @@ TEST_F(SkillUse, EverySkillStartsAndAnswers) {
             }
             plat::mt_seed(42);
             chara_use_skill(parent, actor, id);
+            // A skill that opens the item picker waits for the player's
+            // choice: the first item of the bag is chosen, as a player would.
+            if (tas_task* picker = open_picker(parent)) {
+                ASSERT_GT(list_count(bag_list), 0);
+                floor_object* first = static_cast<floor_object*>(list_get(bag_list, 0));
+                tas_send(picker, picker->parent, msg_item_chosen, &first, sizeof first);
+            }
             ASSERT_TRUE(run_until_reply(600));
             EXPECT_EQ(replies[0].type, msg_action_done);
             EXPECT_TRUE(replies[0].had_sender) << "an action was made";
             // The boss attack of anyone but a story monster passes, and a pass
             // gives the cost back.
             EXPECT_EQ(actor->mp, id == 82 ? 999 : 999 - cost);
-            const int row = id == skill_mimic ? 16 : id;
-            const tas_class* action = skill_action_class(row);
-            const tas_class* effect = skill_effect_class(row);
-            if (tas_class_is_standin(action) && (!effect || tas_class_is_standin(effect))) {
-                const uint32_t next = next_output();
-                plat::mt_seed(42);
-                EXPECT_EQ(next, plat::mt_next()) << "a stand-in draws nothing";
-            }
             frame(2);
             EXPECT_EQ(replies.size(), 1u);
             EXPECT_EQ(list_count(parent->children), 0) << "nothing is left running";
