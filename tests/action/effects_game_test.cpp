@@ -21,6 +21,7 @@
 #include "dungeon/monsters/turn_order.h"
 #include "dungeon/turn/dungeon_ctl.h"
 #include "dungeon/world/chara.h"
+#include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"
 #include "dungeon/world/item_abilities.h"
 #include "dungeon/world/placement.h"
@@ -250,6 +251,55 @@ TEST_F(EffectGame, TheGrassesOfForgettingAndWeaknessTakeFromThePlayer) {
     EXPECT_EQ(pe->skill_level[elem_fire], 1);
     EXPECT_NE(log_seen().find("全てのスキルレベルが下がってしまった！"), std::string::npos) << log_seen();
     ASSERT_TRUE(run_until_input());
+}
+
+// The movement effects by keys: the warp grass lifts the player off and
+// puts it down on a cell of a room; the traps scroll lays its traps around;
+// the stairs scroll ends in the stairs' room.
+TEST_F(EffectGame, TheWarpGrassAndTheTrapsAndStairsScrollsMoveThePlayerOrLayTraps) {
+    for (int kind : {15, 81, 88}) item_def_table[kind].kind_known = 1;
+    player->max_mp = player->mp = 200;  // reading costs MP
+    keys(bag_verb_keys(into_bag(15), verb_drink));
+    frame(8);
+    EXPECT_GT(player->shift_px, 0) << "rising";
+    shot("effect_warp_rising");
+    ASSERT_TRUE(run_until_input());
+    EXPECT_GE(room_at(player->x, player->y), 0);
+    EXPECT_EQ(player->shift_px, 0);
+    shot("effect_warp_landed");
+
+    auto traps = [] {
+        int n = 0;
+        for (int i = 0; i < list_count(floor_object_list); ++i)
+            n += object_trap(static_cast<floor_object*>(list_get(floor_object_list, i))) != nullptr;
+        return n;
+    };
+    const int before = traps();
+    const std::vector<int> read_keys = bag_verb_keys(into_bag(88), verb_read);
+    ASSERT_FALSE(read_keys.empty());
+    keys(read_keys, 20);
+    shot("effect_traps_scroll_read");
+    ASSERT_TRUE(run_until_input());
+    EXPECT_GE(traps() - before, 10);
+    EXPECT_LE(traps() - before, 20);
+
+    const floor_object* stairs = nullptr;
+    for (int i = 0; i < list_count(floor_object_list) && !stairs; ++i) {
+        const floor_object* o = static_cast<const floor_object*>(list_get(floor_object_list, i));
+        if (object_item_kind(o) == item_stairs || object_item_kind(o) == item_stairs_unused) stairs = o;
+    }
+    ASSERT_NE(stairs, nullptr);
+    keys(bag_verb_keys(into_bag(81), verb_read));
+    ASSERT_TRUE(run_until_input());
+    const int room = room_at(stairs->x, stairs->y);
+    if (room >= 0) {
+        const struct room& r = room_table[room];
+        EXPECT_GE(player->x, r.x1 - 1);
+        EXPECT_LE(player->x, r.x2 + 1);
+        EXPECT_GE(player->y, r.y1 - 1);
+        EXPECT_LE(player->y, r.y2 + 1);
+    }
+    shot("effect_stairs_warp");
 }
 
 TEST_F(EffectGame, ASlimeStruckUntilItSplitsPutsASecondSlimeBesideItself) {
