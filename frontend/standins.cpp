@@ -95,19 +95,9 @@ void ivent_message(tas_msg* m) {
     tas_send(m->target, m->target->parent, msg_scene_end, nullptr, 0);
 }
 
-// ---- the title's screens ----
-void refuse_screen_create(tas_task* t) {
-    se_play(se_refuse);
-    tas_send(t, t->parent, msg_screen_closed, nullptr, 0);
-}
-
 }  // namespace
 
 const tas_class tas_ctr_ivent_control = {kind_controller, ivent_create, nullptr, nullptr, ivent_message, "tas_ctr_ivent_control"};
-
-const tas_class tas_ctr_database_control = {kind_controller, refuse_screen_create, nullptr, nullptr, nullptr,
-                                            "tas_ctr_database_control"};
-YP_REGISTER_CLASS(tas_ctr_database_control);
 
 YP_REGISTER_CLASS(tas_ctr_ivent_control);
 

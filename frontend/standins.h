@@ -12,5 +12,3 @@
 // ---- scenes the root starts ----
 extern const tas_class tas_ctr_ivent_control;                // event player (blob: the script): msg_scene_end
 
-// ---- screens the title and the dungeon select open ----
-extern const tas_class tas_ctr_database_control;           // refuses; replies msg_screen_closed

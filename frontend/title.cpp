@@ -18,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/shell.h"
 #include "engine/sound.h"
+#include "frontend/database.h"
 #include "frontend/replay_files.h"
 #include "frontend/nowdata.h"
 #include "frontend/replay_log.h"

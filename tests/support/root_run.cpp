@@ -13,6 +13,7 @@ namespace yptest {
 
 void RootRun::SetUp() {
     dir = std::make_unique<GameDir>(std::initializer_list<std::string>{"cg", "wav", "sound", "stdata", "event", "replay"});
+    game_dir_ready();
     plat::test::enable_virtual_clock(true);
     plat::test::reset_quit();
     tas_init_lists();

@@ -20,6 +20,9 @@ class RootRun : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Called once the game folder is made and before the root starts: a test
+    // puts the files the game reads at start-up there (system.dat, ...).
+    virtual void game_dir_ready() {}
 
     // n frames, each after its pacing wait, as the program runs them.
     void frame(int n = 1);
