@@ -16,11 +16,6 @@
 
 namespace {
 
-template <int reply>
-void reply_at_create(tas_task* t) {
-    tas_send(t, t->parent, reply, nullptr, 0);
-}
-
 void shop_pay_create(tas_task* t) {
     const char* title = t->data_size > 0 ? static_cast<const char*>(t->data) : "";
     char name[32];
@@ -37,7 +32,6 @@ void shop_pay_create(tas_task* t) {
     const tas_class cls = {kind, create, nullptr, nullptr, nullptr, #cls}; \
     YP_REGISTER_CLASS(cls)
 
-YP_STANDIN_CLASS(tas_ctr_replay_menu, kind_controller, reply_at_create<msg_replay_menu_closed>);
 YP_STANDIN_CLASS(tas_ctr_shop_pay, kind_controller, shop_pay_create);
 
 // ---- functions ----

@@ -17,9 +17,6 @@ struct chara;
 struct floor_object;
 struct ptr_list;
 
-// ---- turn stages ----
-extern const tas_class tas_ctr_replay_menu;   // the replay menu: replies msg_replay_menu_closed at once
-
 // ---- dialogs and list screens ----
 // The talk with a keeper (blob: the speaker's title) with nothing owed and
 // nothing offered: the farewell line, and the talk uses the turn.

@@ -11,6 +11,7 @@
 #include "data/task_registry.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/commands/menu.h"
+#include "dungeon/commands/replay_menu.h"
 #include "dungeon/standins.h"
 #include "dungeon/turn/floor_start.h"
 #include "dungeon/turn/object_gather.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dungeon/commands/menu.h"
+#include "dungeon/commands/replay_menu.h"
 #include "dungeon/standins.h"
 #include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"
