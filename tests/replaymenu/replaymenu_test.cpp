@@ -312,33 +312,53 @@ TEST_F(ReplayMenu, AFloorJumpReachesTheWorldThePlaybackReachedThereAndPlaysOnToT
     EXPECT_EQ(current_run.replay_state, 3) << "the sheet of a playback";
 }
 
-TEST_F(ReplayMenu, JumpingFromEveryFloorToEveryOtherReachesItsStart) {
-    save_corpus_run(five_floors);
+// A recorded run, its floors, and the floors jumped to one after the other.
+struct JumpCase {
+    const char* run;
+    int floors;
+    std::vector<int> jumps;
+};
+
+class ReplayMenuJumps : public ReplayMenu, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(ReplayMenuJumps, EachJumpReachesTheFloorsStartAsThePlaybackReachedIt) {
+    const JumpCase& c = GetParam();
+    save_corpus_run(c.run);
+    ASSERT_EQ(run.result.floor, c.floors);
     seen_run straight;
     seen = &straight;
     start_playback();
-    ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 60000));
-    ASSERT_EQ(straight.starts.size(), 5u);
-    frame(5);
+    ASSERT_TRUE(play_to_floor(c.floors));
+    ASSERT_EQ(straight.starts.size(), static_cast<size_t>(c.floors));
+    // Left through the menu's end, to the title.
+    ASSERT_TRUE(open_menu());
+    cursor_to(4);
     tap('C');
-    ASSERT_TRUE(run_until(&tas_ctr_title, 200));
+    ASSERT_TRUE(run_until(&tas_ctr_title, 10));
 
     seen_run jumped;
     seen = &jumped;
     start_playback();
     ASSERT_TRUE(play_to_floor(1));
-    // 1 → 4 → 2 → 5 → 3 → 4 → 1: forward and back, near and far.
-    for (int to : {4, 2, 5, 3, 4, 1}) {
+    for (int to : c.jumps) {
         SCOPED_TRACE("to floor " + std::to_string(to));
         ASSERT_TRUE(open_menu());
         jumped = seen_run{};
         ask_floor(std::to_string(to).c_str());
-        ASSERT_TRUE(play_to_floor(to, 3000));
+        ASSERT_TRUE(play_to_floor(to, 6000));
         ASSERT_FALSE(jumped.starts.empty());
+        EXPECT_EQ(jumped.start_floors[0], to);
         EXPECT_EQ(jumped.starts[0], straight.starts[to - 1]);
-        EXPECT_EQ(floor_no, to);
     }
 }
+
+// Forward and back, near and far; the floors entered by falling through a
+// pitfall (the third of the first, the fifth of the last) with the rest of
+// the turn that fell.
+INSTANTIATE_TEST_SUITE_P(CorpusRuns, ReplayMenuJumps,
+                         ::testing::Values(JumpCase{five_floors, 5, {4, 2, 5, 3, 4, 1}},
+                                           JumpCase{"d09c2s10022", 4, {3, 1, 4, 3, 2}},
+                                           JumpCase{"d11c4s12041", 5, {5, 2, 5}}));
 
 TEST_F(ReplayMenu, TheMenuHoldsThePlaybackAndItsScreensOnlyLook) {
     save_corpus_run(five_floors);
