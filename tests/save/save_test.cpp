@@ -485,7 +485,9 @@ TEST_F(Save, SaveQuitAndContinuePlaysOnAsThePlaybackOfTheWholeRun) {
     char l2[64];
     std::snprintf(l2, sizeof l2, "ＨＰ%d／%d　ＭＰ%d／%d", player->hp, player->max_hp, player->mp, player->max_mp);
     const std::vector<uint8_t> guard_before = file_bytes(nowdata_guard_path);
-    ASSERT_FALSE(guard_before.empty());
+    ASSERT_GT(guard_before.size(), 54u);
+    EXPECT_EQ(static_cast<uint32_t>(i32_at(guard_before, 10)) + 640 * 64 * 3, guard_before.size() - 1)
+        << "the guard byte lies past the picture's pixels";
 
     // メニュー, セーブ (up and right of the middle), yes.
     press({'A'});

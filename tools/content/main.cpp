@@ -59,9 +59,22 @@ void run_parallel(std::vector<std::function<bool()>>& jobs, std::atomic<bool>& o
     for (std::thread& t : pool) t.join();
 }
 
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
 bool write_picture(const std::string& path, const canvas& c, const picture_row& r) {
-    bool tga = path.size() > 4 && path.compare(path.size() - 4, 4, ".tga") == 0;
-    return tga ? write_tga(path, c, r.key) : write_bmp(path, c, r.key);
+    bool tga = ends_with(path, ".tga");
+    if (!(tga ? write_tga(path, c, r.key) : write_bmp(path, c, r.key))) return false;
+    // The mid-game save's guard is the last byte of the lightning picture,
+    // and every load attempt rewrites it: a spare byte after the pixels
+    // takes it, so no pixel of the bolt ever changes.
+    if (!ends_with(path, "cg/thunder.bmp")) return true;
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    const bool ok = std::fputc(0, f) == 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 canvas paint_icon() {
