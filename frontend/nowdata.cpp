@@ -259,6 +259,8 @@ bool parse(const uint8_t* data, size_t size, uint8_t guard, const char* cwd_fiel
         const char* field = nullptr;
         if (!chara_decode(r, c, &field)) return refuse(field ? field : "a character out of range");
         if ((c.kind == chara_player) != (i == 0)) return refuse("a player that is not first, or two of them");
+        // Everyone on the floor stands on one of its cells.
+        if (!cell_in_map(c.x, c.y)) return refuse("a character off the map");
         staged_chara sc;
         if (c.kind == chara_player) {
             const size_t at = r.pos;

@@ -424,6 +424,7 @@ TEST_F(Save, HostileSavesAreRefusedAndTheSummaryNeverReadsOutOfBounds) {
         {"a room reaching column 200", [](std::vector<uint8_t>& b) { set_i32(b, 89 + 55680 + 12, 200); }, true},
         {"a room owner without its end", [](std::vector<uint8_t>& b) { std::memset(b.data() + 89 + 55680 + 28, 'a', 256); }, true},
         {"an explored cell 7", [](std::vector<uint8_t>& b) { set_i32(b, 89 + 55680 + 3408, 7); }, true},
+        {"a monster at column 80, just off the map", [&](std::vector<uint8_t>& b) { set_i32(b, m.chara_at[1] + 36, 80); }, true},
         {"the player at column 200", [&](std::vector<uint8_t>& b) { set_i32(b, m.chara_at[0] + 36, 200); }, true},
         {"a monster of kind 300", [&](std::vector<uint8_t>& b) { set_i32(b, m.chara_at[1] + 996, 300); }, true},
         {"a monster carrying 100000 items", [&](std::vector<uint8_t>& b) { set_i32(b, m.chara_at[1] + 1000, 100000); }, true},
