@@ -196,25 +196,9 @@ void draw_monster(database_state* s) {
                   m.guard_missile + 1);
     draw_white(112, 246, line, text_font);
 
-    // The innate abilities: one row centred, or two rows from nine on.
-    int count = 0;
-    for (int a : m.innate)
-        if (a != ab_none) ++count;
-    if (count > 0) {
-        const int start = count <= 8 ? 10 - count : 9 - (count - 1) / 2;
-        int x = 32 * start, y = 288, drawn = 0;
-        for (int a : m.innate) {
-            if (a == ab_none) continue;
-            draw_ability(a, x, y);
-            ++drawn;
-            if (count > 8 && drawn == (count + 1) / 2) {
-                x = 32 * start;
-                y += 34;
-            } else {
-                x += 64;
-            }
-        }
-    }
+    db_badge_place places[monster_innate_max];
+    const int count = database_innate_places(m, places);
+    for (int i = 0; i < count; ++i) draw_ability(places[i].ability, places[i].x, places[i].y);
     if (m.description) draw_markup_text(3, 11, 19, 14, m.description, 0);
 }
 
@@ -331,6 +315,27 @@ double database_completion(int page) {
 void database_completion_line(double percent, char* out, int out_size) {
     if (out_size <= 0) return;
     std::snprintf(out, static_cast<size_t>(out_size), "達成率　%3.1lf％", percent);
+}
+
+int database_innate_places(const monster_def& m, db_badge_place out[monster_innate_max]) {
+    int count = 0;
+    for (int a : m.innate)
+        if (a != ab_none) ++count;
+    if (count == 0) return 0;
+    // One row centred, or from nine on two rows, the first taking the odd one.
+    const int start = count <= 8 ? 10 - count : 9 - (count - 1) / 2;
+    int x = 32 * start, y = 288, placed = 0;
+    for (int a : m.innate) {
+        if (a == ab_none) continue;
+        out[placed++] = {a, x, y};
+        if (count > 8 && placed == (count + 1) / 2) {
+            x = 32 * start;
+            y += 34;
+        } else {
+            x += 64;
+        }
+    }
+    return placed;
 }
 
 int database_sprite_row(const monster_def* m) {

@@ -67,6 +67,13 @@ double database_completion(int page);
 // "達成率　%3.1lf％" of a completion (CP932) into out.
 void database_completion_line(double percent, char* out, int out_size);
 
+// Where a monster's innate abilities stand, in the order of its list (the
+// entries that are not ab_none): badge and tag at (x, y). Returns how many.
+struct db_badge_place {
+    int ability, x, y;
+};
+int database_innate_places(const monster_def& m, db_badge_place out[monster_innate_max]);
+
 // The sprite row a monster is shown with: its own row for a species drawn in
 // one colour, else one of its three colour rows (cosmetic_rnd).
 int database_sprite_row(const monster_def* m);

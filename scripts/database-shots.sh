@@ -4,7 +4,8 @@
 # monster (the first and the last number), an item kind not yet seen and
 # one seen, an event played and one not, and the page again after a played
 # event has been replayed when the game folder has its scene. The game
-# folder gets a records file with the database open, every species killed,
+# folder gets a records file with the database open, every species but the
+# second killed,
 # every item kind but the first seen and the first event played.
 #
 #   scripts/database-shots.sh OUT_DIR [GAME_DIR]
@@ -35,7 +36,7 @@ python3 - "$work" <<'PY'
 import struct, sys
 b = bytearray(17777)
 b[0] = 1; b[2] = 1; struct.pack_into("<i", b, 3, 1); b[7] = b[8] = b[14] = b[15] = 1
-for k in range(182): struct.pack_into("<i", b, 15813 + 4 * k, 1 + k % 7)
+for k in range(182): struct.pack_into("<i", b, 15813 + 4 * k, 0 if k == 1 else 1 + k % 7)
 for k in range(1, 215): struct.pack_into("<i", b, 16541 + 4 * k, 1)
 struct.pack_into("<i", b, 17401, 1)
 open(sys.argv[1] + "/system.dat", "wb").write(b)
@@ -51,7 +52,7 @@ wait_for() {  # a line of the game's trace
   echo "database-shots: no '$1' from the game" >&2
   return 1
 }
-tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.4; }
+tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.25; }
 shot() { sleep 0.6; import -window root "$out/$1.png"; }
 wait_for "scene tas_ctr_title"
 sleep 1.5
@@ -59,10 +60,16 @@ tap Down      # the replay item (the extra dungeons are not open)
 tap Down      # the database
 tap c
 shot database_monster_met_1
-tap Left
+tap Right
+shot database_monster_unmet_2
+for _ in $(seq 27); do tap Right; done
+shot database_monster_met_29_rank_stars
+for _ in $(seq 29); do tap Left; done
 shot database_monster_met_140
 tap Left
 shot database_monster_met_139
+for _ in $(seq 23); do tap Left; done
+shot database_monster_met_116_two_badge_rows
 tap Down
 shot database_item_unmet_1
 tap Right

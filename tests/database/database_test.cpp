@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ability_def.h"
 #include "data/event_def.h"
 #include "data/item_def.h"
 #include "data/monster_def.h"
@@ -98,6 +99,40 @@ TEST(DatabaseLookups, EveryNumberFindsOneRowAndNothingLiesBeyondTheLast) {
     EXPECT_STREQ(event_def_table[event_closing].title, "エンディング");
     EXPECT_STREQ(event_def_table[55].title, "試練の館　ラズ");
     EXPECT_STREQ(event_def_table[93].title, "ロストダンジョン　イーサ");
+}
+
+// ---- the innate abilities' badges ----
+
+TEST(DatabaseBadges, UpToEightStandInOneCentredRowMoreInTwoRowsTheFirstTakingTheOddOne) {
+    struct layout_case {
+        int count;
+        int first_x;
+        int first_row;  // entries on the row at y 288
+    } cases[] = {
+        {0, 0, 0}, {1, 288, 1}, {2, 256, 2}, {8, 64, 8}, {9, 160, 5}, {10, 160, 5}, {11, 128, 6}, {20, 0, 10},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.count);
+        monster_def m = monster_def_table[1];
+        for (int& a : m.innate) a = ab_none;
+        // Spread over the list with gaps: only the entries that name an
+        // ability are placed, in list order.
+        for (int i = 0; i < c.count; ++i) m.innate[i < 10 ? 2 * i : 2 * (i - 10) + 1] = i;
+        db_badge_place p[monster_innate_max];
+        ASSERT_EQ(database_innate_places(m, p), c.count);
+        for (int i = 0; i < c.count; ++i) {
+            const bool first = i < c.first_row;
+            const int col = first ? i : i - c.first_row;
+            EXPECT_EQ(p[i].x, c.first_x + 64 * col) << i;
+            EXPECT_EQ(p[i].y, first ? 288 : 322) << i;
+        }
+        int order = 0;
+        for (int a : m.innate) {
+            if (a != ab_none) {
+                EXPECT_EQ(p[order++].ability, a);
+            }
+        }
+    }
 }
 
 // ---- completion ----
