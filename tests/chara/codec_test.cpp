@@ -327,7 +327,7 @@ TEST(PlayerExtImage, DamagedImagesAreRefused) {
         player_ext* out = new player_ext{};
         out->gold = 55;
         EXPECT_EQ(!player_ext_decode_bytes(b.data(), b.size(), *out), t.refused);
-        if (t.refused) EXPECT_EQ(out->gold, 55);
+        if (t.refused) { EXPECT_EQ(out->gold, 55); }
         delete out;
     }
 }
@@ -372,7 +372,7 @@ TEST(MonsterExtImage, RoundTripAndLayout) {
         monster_ext out{};
         out.caught = 9;
         EXPECT_EQ(!monster_ext_decode_bytes(d.data(), d.size(), out), t.refused) << t.at;
-        if (t.refused) EXPECT_EQ(out.caught, 9);
+        if (t.refused) { EXPECT_EQ(out.caught, 9); }
     }
     EXPECT_FALSE(monster_ext_decode_bytes(b.data(), 35, back));
 }

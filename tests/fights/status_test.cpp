@@ -272,7 +272,7 @@ TEST_F(Statuses, CuresAndTheFloorsClearing) {
     status_cure(other, f);
     EXPECT_EQ(f->ability[ab_poison], 0);
     EXPECT_EQ(f->ability[ab_time_bomb], 0) << "a cured bomb never goes off";
-    if (innate >= 0) EXPECT_EQ(f->ability[innate], 1);
+    if (innate >= 0) { EXPECT_EQ(f->ability[innate], 1); }
     EXPECT_TRUE(log_lines.empty()) << "monster on monster";
     status_cure(player, f);
     ASSERT_EQ(log_lines.size(), 1u);
@@ -315,7 +315,7 @@ TEST_F(Statuses, TheUpkeepCountsTheirTurnsDownAndSaysWhenTheyEnd) {
         EXPECT_EQ(player->ability[c.status], 0);
         ASSERT_EQ(log_lines.size(), 1u);
         EXPECT_EQ(log_lines[0], named(player, c.line));
-        if (c.status == ab_double_speed) EXPECT_EQ(pe->free_turn, 0);
+        if (c.status == ab_double_speed) { EXPECT_EQ(pe->free_turn, 0); }
     }
 }
 

@@ -185,6 +185,7 @@ TEST_F(ItemRun, ARecordedRunWithItemsPlaysBackToTheSameWorld) {
     const int x = player->x, y = player->y;
     ASSERT_TRUE(keys({way_key(s.trap_dx, s.trap_dy)}));
     ASSERT_EQ(player->x, x + s.trap_dx) << "walked onto the trap";
+    ASSERT_EQ(player->y, y + s.trap_dy) << "walked onto the trap";
     floor_object* trap = floor_object_at(player->x, player->y);
     ASSERT_NE(trap, nullptr);
     EXPECT_EQ(trap->known, 1);

@@ -141,7 +141,7 @@ TEST_F(Pickers, ASkillRefusedUsesNoTurn) {
         }
         EXPECT_EQ(pe->limit_flags[limit_skills], 1) << "a refused skill was not used";
         EXPECT_EQ(player->mp, k.mp);
-        if (k.key == 'C') EXPECT_EQ(sound_log.last_se, se_refuse);
+        if (k.key == 'C') { EXPECT_EQ(sound_log.last_se, se_refuse); }
     }
 }
 

@@ -287,7 +287,9 @@ TEST_F(WindowText, AMonstersStatusPage) {
 }
 
 TEST_F(WindowText, AbilityPagesListEachAbilityAsOftenAsItCounts) {
-    for (int& a : pe()->base_ability) a = 0;
+    player_ext* p = pe();
+    ASSERT_NE(p, nullptr);
+    for (int& a : p->base_ability) a = 0;
     pe()->base_ability[ab_strength_up] = 3;
     pe()->base_ability[ab_critical] = 1;
     pe()->base_ability[ab_all_fire_dark] = 6;

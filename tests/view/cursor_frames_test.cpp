@@ -124,7 +124,7 @@ TEST_F(CursorFrames, EachCursorIsABracketOnItsEdge) {
             EXPECT_GT(top, s.w - 4) << s.file << " cell " << cell;
             EXPECT_GT(left, mark ? 4 : s.h - 2) << s.file << " cell " << cell;
             EXPECT_GT(right, mark ? 4 : s.h - 2) << s.file << " cell " << cell;
-            if (!mark) EXPECT_EQ(bottom, 4) << s.file << " cell " << cell;
+            if (!mark) { EXPECT_EQ(bottom, 4) << s.file << " cell " << cell; }
         }
 }
 

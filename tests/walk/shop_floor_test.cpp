@@ -46,8 +46,9 @@ protected:
         if (!d) return;
         const std::string base = std::string(d) + "/" + name;
         plat::test::save_last_frame_png((base + ".png").c_str());
-        if (std::getenv("DISPLAY") && std::getenv("YP_SHOP_X11"))
+        if (std::getenv("DISPLAY") && std::getenv("YP_SHOP_X11")) {
             EXPECT_EQ(std::system(("import -window root '" + base + "_x11.png'").c_str()), 0);
+        }
     }
     static std::vector<floor_object*> goods() {
         std::vector<floor_object*> g;
