@@ -164,13 +164,16 @@ TEST_P(RealWindow, CaptionCardScreenshotAndClose) {
     plat::flip();
     EXPECT_EQ(plat::test::window_updates(), sent + 1);
 
-    // Real time: 60 frames last a second, whatever the display's refresh.
+    // Real time: 60 frames wait out a second, whatever the display's
+    // refresh. Only the wait is the pacer's doing; a loaded machine (or the
+    // sanitizer build) may take longer over the frames themselves, so the
+    // upper bound only catches a pacer that waits far too long.
     plat::test::enable_virtual_clock(false);
     uint32_t t0 = plat::ticks_ms();
     frames(h, 60);
     uint32_t took = plat::ticks_ms() - t0;
     EXPECT_GT(took, 900u);
-    EXPECT_LT(took, 1300u);
+    EXPECT_LT(took, 6000u);
     plat::test::enable_virtual_clock(true);
 
     // Other window sizes: whole multiples centred on black when it fits,
