@@ -84,9 +84,16 @@ tap Right
 shot database_event_unmet_2
 tap Left
 if [ -f "$work/event/E010199.dat" ]; then
+  # The page below the header, to know the scene is over when it is back.
+  import -window root -crop 640x380+0+100 "$work/page.png"
   tap c       # the first scene played again
+  sleep 1.5
   shot database_event_replay_playing
-  for _ in $(seq 60); do tap c; done
+  for _ in $(seq 200); do
+    tap c
+    import -window root -crop 640x380+0+100 "$work/now.png"
+    [ "$(compare -metric AE "$work/page.png" "$work/now.png" null: 2>&1 || true)" = 0 ] && break
+  done
   shot database_event_after_replay
 fi
 tap x
