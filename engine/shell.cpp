@@ -20,6 +20,7 @@
 #include "frontend/replay_files.h"
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
+#include "frontend/event_player.h"
 #include "frontend/standins.h"
 #include "platform/platform.h"
 

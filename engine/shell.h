@@ -18,8 +18,8 @@ extern const tas_class tas_scr_flagclear;  // kind 15: clears fast_move_flag (ma
 // The scenes the root starts; each is defined by its own screen.
 extern const tas_class tas_ctr_title;
 extern const tas_class tas_ctr_dungeon;
-// The score sheet, the high-score insert, the replay save and the event
-// player are frontend/standins.h until they are built.
+// The score sheet and the high-score insert are frontend/score.h, the replay
+// screens frontend/replay_*.h, the event player frontend/event_player.h.
 
 extern tas_task* root_task;  // while the program runs
 

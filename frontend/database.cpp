@@ -15,6 +15,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
+#include "frontend/event_player.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"

@@ -20,7 +20,7 @@
 #include "engine/run_state.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "frontend/standins.h"
+#include "frontend/event_player.h"
 #include "screen/overlays.h"
 
 // The event player reads the scene from here; the database's viewer reads

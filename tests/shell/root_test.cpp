@@ -22,6 +22,7 @@
 #include "frontend/replay_files.h"
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
+#include "frontend/event_player.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
 #include "game_dir.h"
@@ -266,7 +267,7 @@ TEST_F(Root, OtherMessagesReachTheRootWithoutEffect) {
 }
 
 TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
-    const char script[] = "#WAIT 10\n#END\n";
+    const char script[] = "#,10,*,";
     std::vector<uint8_t> plain{51};
     plain.insert(plain.end(), script, script + std::strlen(script));
     write_closing_event(plain);
@@ -276,8 +277,10 @@ TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
     closing_scene_start(root);
     tas_task* scene = tas_find_child(root, &tas_ctr_ivent_control);
     ASSERT_NE(scene, nullptr);
-    ASSERT_NE(scene->data, nullptr);
-    EXPECT_STREQ(*tas_rec<const char*>(scene), script);
+    // The scene read the plain script: it waits the ten frames it names.
+    const event_state* s = tas_rec<event_state>(scene);
+    EXPECT_EQ(s->run_state, ev_waiting);
+    EXPECT_EQ(s->wait, 10);
 }
 
 // Once the title has started the run the whole round runs from the
@@ -285,7 +288,7 @@ TEST_F(Root, ClosingSceneGetsTheUnscrambledScriptAfterItsNumber) {
 // score sheet (decide) and the save screen (cancel: nothing saved) to the
 // closing scene, and then the title.
 TEST_F(Root, AClearedFinalEpisodeGoesThroughTheClosingSceneBackToTheTitle) {
-    write_closing_event({51, 'x'});
+    write_closing_event({51, '*', ','});  // a scene that waits for a key
     start();
     frame();
     using ::testing::ElementsAre;

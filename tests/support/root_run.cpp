@@ -6,7 +6,10 @@
 #include "dungeon/commands/input.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/turn/turn_ctl.h"
+#include "engine/ptr_list.h"
+#include "engine/settings.h"
 #include "engine/shell.h"
+#include "frontend/event_player.h"
 #include "platform/platform.h"
 
 namespace yptest {
@@ -56,10 +59,24 @@ tas_task* RootRun::dninput() const {
     return in && tas_find_child(in, &tas_exe_keyinput) ? in : nullptr;
 }
 
+namespace {
+
+bool in_scene(const tas_task* t) {
+    if (!t || t->state == tas_state_dead) return false;
+    if (t->cls == &tas_ctr_ivent_control) return true;
+    for (int i = 0; t->children && i < list_count(t->children); ++i)
+        if (in_scene(static_cast<const tas_task*>(list_get(t->children, i)))) return true;
+    return false;
+}
+
+}  // namespace
+
 bool RootRun::run_until_input(int n, int page_key) {
     for (int i = 0; i < n; ++i) {
         if (dninput()) return true;
         if (page_key && i % 120 == 119) press({page_key});
+        // A story scene at the floor's start is read on as a player would.
+        if (i % 10 == 9 && in_scene(root)) press({keymap_file.key[0]});
         frame();
     }
     return dninput() != nullptr;

@@ -19,7 +19,7 @@
 #include "dungeon/commands/yesno.h"
 #include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
-#include "frontend/standins.h"
+#include "frontend/event_player.h"
 #include "screen/enemy_panel.h"
 #include "screen/log_window.h"
 #include "screen/map_view.h"

@@ -27,7 +27,7 @@
 #include "engine/settings.h"
 #include "engine/task.h"
 #include "frontend/selectinput.h"
-#include "frontend/standins.h"
+#include "frontend/event_player.h"
 #include "screen/log_window.h"
 #include "screen/map_view.h"
 #include "screen/info_windows.h"
