@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -459,26 +460,41 @@ TEST_F(Scene, HostileScriptsEndCleanly) {
 
 // ---- the story's own scenes ----
 
-TEST_F(Scene, TheFirstEpisodesOpeningPlaysByKeysToItsEnd) {
+// Every scene the game ships loads as its event, and plays by keys to its
+// end: the decide key at every key wait, nothing else.
+TEST_F(Scene, EveryShippedScenePlaysByKeysToItsEnd) {
     yptest::GameDir dir({"event"});
-    ASSERT_TRUE(event_file_load(0));
-    const char* script = event_file_buf + 1;
-    char* p = const_cast<char*>(script);
-    scene = tas_create(host, &tas_ctr_ivent_control, tas_state_active, &p, sizeof p);
-    int texts = 0, f = 0;
-    for (; f < 6000 && scene_ends == 0; ++f) {
+    int shipped = 0;
+    for (int e = 0; e < event_count; ++e) {
+        if (FILE* f = std::fopen(event_file_path(e), "rb"))
+            std::fclose(f);
+        else
+            continue;
+        SCOPED_TRACE(event_file_path(e));
+        ++shipped;
+        ASSERT_TRUE(event_file_load(e));
+        char* p = event_file_buf + 1;
+        scene_ends = 0;
+        scene = tas_create(host, &tas_ctr_ivent_control, tas_state_active, &p, sizeof p);
         const event_state* s = state();
-        if (s && s->run_state == ev_key_wait) {
-            ++texts;
-            tap();
-        } else {
-            frame();
+        ASSERT_NE(s, nullptr);
+        EXPECT_LT(s->map, event_map_count) << "a scene sets its map before its first frame";
+        int waits = 0;
+        for (int f = 0; f < 6000 && scene_ends == 0; ++f) {
+            s = state();
+            if (s && s->run_state == ev_key_wait) {
+                ++waits;
+                tap();
+            } else {
+                frame();
+            }
         }
+        EXPECT_EQ(scene_ends, 1);
+        EXPECT_GE(waits, 3);
+        EXPECT_EQ(current_run.rec_on, 1);
     }
-    EXPECT_EQ(scene_ends, 1);
-    EXPECT_GE(texts, 5);
+    EXPECT_GE(shipped, 1);
     EXPECT_EQ(rnd_draws, 0);
-    EXPECT_EQ(current_run.rec_on, 1);
 }
 
 TEST(EventMaps, EveryTileIsOneOfTheSheets) {
