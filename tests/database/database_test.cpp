@@ -24,6 +24,7 @@
 #include "engine/sound.h"
 #include "frontend/database.h"
 #include "frontend/selectinput.h"
+#include "frontend/event_player.h"
 #include "frontend/standins.h"
 #include "platform/platform.h"
 #include "support/headless.h"
@@ -305,7 +306,7 @@ TEST_F(Database, DecidePlaysOnlyAMetEventAndOnlyOnTheEventsPage) {
 }
 
 TEST_F(Database, AMetEventPlaysFromItsFileAndTheDatabaseComesBackUntintedAndSilent) {
-    write_file(dir.file("event/E020299.dat"), event_file(8, "%3,#10,"));
+    write_file(dir.file("event/E020299.dat"), event_file(8, "%,3,#,10,"));
     event_seen[8] = 1;
     send(msg_ui_dir, 0, -1);
     for (int i = 0; i < 8; ++i) send(msg_ui_dir, 1, 0);
@@ -317,7 +318,9 @@ TEST_F(Database, AMetEventPlaysFromItsFileAndTheDatabaseComesBackUntintedAndSile
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(db->state, tas_state_paused) << "the pages wait while the scene plays";
     EXPECT_EQ(sc->state, tas_state_active);
-    EXPECT_EQ(std::string(event_file_buf + 1).substr(0, 7), "%3,#10,") << "the script as the scene gets it";
+    // The scene got the script: it plays its music and waits its ten frames.
+    EXPECT_EQ(current_music, 3);
+    EXPECT_EQ(tas_rec<event_state>(sc)->wait, 10);
 
     // The scene ends faded out with music of its own.
     music_play(3);

@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "frontend/database.h"
+#include "frontend/event_player.h"
 #include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
@@ -123,7 +124,7 @@ class DatabaseWithRecords : public DatabaseKeys {
 protected:
     void game_dir_ready() override {
         records = &some_met();
-        files.push_back({"event/E010199.dat", event_file(0, "%3,#30,")});
+        files.push_back({"event/E010199.dat", event_file(0, "%,3,#,30,")});
         DatabaseKeys::game_dir_ready();
     }
 };
