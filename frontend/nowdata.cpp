@@ -43,6 +43,9 @@ constexpr size_t shop_bytes = 56;
 constexpr size_t record_bytes = 12;
 constexpr size_t chunk_bytes = rec_chunk_records * record_bytes;  // 49,152
 static_assert(kind_bytes * item_kind_count == 27950, "item kind block");
+static_assert(nowdata_tables_size == kind_bytes * item_kind_count + job_count + shop_bytes + 3 * monster_kind_count +
+                                        4 + 4 * 3 * 128 + 4 + 4,
+              "the tables after the floor's objects");
 
 // The regeneration accumulator rides in the player image's last reserved
 // slot, as whole half points: the fraction a continued run would otherwise
