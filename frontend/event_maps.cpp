@@ -36,16 +36,27 @@ constexpr material materials[] = {
 };
 // clang-format on
 
+// The material of each letter (-1: none), so laying a map out looks each
+// letter up once instead of searching the list.
+constexpr std::array<int8_t, 128> make_letter_index() {
+    std::array<int8_t, 128> index{};
+    for (int8_t& i : index) i = -1;
+    for (int m = 0; m < static_cast<int>(sizeof materials / sizeof materials[0]); ++m)
+        index[static_cast<unsigned char>(materials[m].letter) & 0x7F] = static_cast<int8_t>(m);
+    return index;
+}
+constexpr std::array<int8_t, 128> letter_index = make_letter_index();
+
 constexpr int16_t tile_of(char letter, int row, int col) {
     const int v = (col * 7 + row * 3 + (col * row) % 5) % 16;
-    for (const material& m : materials) {
-        if (m.letter != letter) continue;
-        if (m.parity == -1) return static_cast<int16_t>(m.first + v);
-        if (m.parity == 0 || m.parity == 1) return static_cast<int16_t>(m.first + (v & ~1) + m.parity);
-        if (m.parity == -2) return static_cast<int16_t>(m.first + (v & ~1));  // odd variants from an odd first
-        return static_cast<int16_t>(m.first + 3 * (v / 3 % 5));                 // one of three every third
-    }
-    return 496;  // an unknown letter is black
+    const unsigned char c = static_cast<unsigned char>(letter);
+    const int i = c < 128 ? letter_index[c] : -1;
+    if (i < 0) return 496;  // an unknown letter is black
+    const material& m = materials[i];
+    if (m.parity == -1) return static_cast<int16_t>(m.first + v);
+    if (m.parity == 0 || m.parity == 1) return static_cast<int16_t>(m.first + (v & ~1) + m.parity);
+    if (m.parity == -2) return static_cast<int16_t>(m.first + (v & ~1));  // odd variants from an odd first
+    return static_cast<int16_t>(m.first + 3 * (v / 3 % 5));                 // one of three every third
 }
 
 using layout = const char* [event_map_rows];
