@@ -97,10 +97,7 @@ void play_event(tas_task* t, const event_def* e) {
         return;
     }
     std::fclose(f);
-    if (!event_file_load(e->id)) {
-        music_play(music_silence);
-        fatal_exit("イベントファイルが不正です。終了します。");
-    }
+    if (!event_file_load(e->id)) fatal_exit("イベントファイルが不正です。終了します。");
     tas_pause(t);
     const char* script = event_file_buf + 1;
     tas_create(t, &tas_ctr_ivent_control, tas_state_active, &script, sizeof script);

@@ -358,7 +358,8 @@ TEST_F(DatabaseDeathTest, AnEventFileOfAnotherNumberOrEmptyEndsTheGame) {
     for (const std::vector<uint8_t>& b : bad) {
         SCOPED_TRACE(b.size());
         write_file(dir.file("event/E010199.dat"), b);
-        EXPECT_EXIT(send(msg_ui_ok), testing::ExitedWithCode(1), "");
+        EXPECT_EXIT(send(msg_ui_ok), testing::ExitedWithCode(1),
+                    reinterpret_cast<const char*>(u8"イベントファイルが不正です。終了します。"));
     }
 }
 
