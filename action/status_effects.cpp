@@ -470,6 +470,10 @@ void eff_stat_change(const eff_blob* b, int kind) {
     default:
         return;
     }
+    // A doubled monster stat or a raised maximum can pass 999 (and the HP
+    // follow it); held there until the next recompute, a blow or an HP share
+    // in between would read a value no character can have.
+    chara_clamp(d);
     log_name_line(d, text);
 }
 

@@ -536,6 +536,10 @@ TEST_F(FloorEffects, GatheringMonstersWakesThemAllButTheUnmovableOnlyHop) {
     chara* far = add_monster(slime, cx(15), cy(2));
     chara* rock = add_monster(slime, cx(16), cy(2));
     chara* keeper = add_monster(mon_shopkeeper, cx(17), cy(2));
+    // Killed this turn and not yet taken off the list: left where it fell,
+    // without a placement draw.
+    chara* fallen = add_monster(slime, cx(14), cy(2));
+    fallen->dead = 1;
     far->ability[ab_sleep] = 5;
     rock->ability[ab_knockback_immune] = 1;
     draw_trace tr;
@@ -546,6 +550,8 @@ TEST_F(FloorEffects, GatheringMonstersWakesThemAllButTheUnmovableOnlyHop) {
     EXPECT_LE(std::abs(far->x - player->x), 1);
     EXPECT_EQ(rock->x, cx(16));
     EXPECT_EQ(keeper->x, cx(17));
+    EXPECT_EQ(fallen->x, cx(14));
+    EXPECT_EQ(fallen->shift_px, 0);
     EXPECT_EQ(rock->shift_px, 0);
     EXPECT_EQ(far->shift_px, 0);
     EXPECT_EQ(pairs(tr).size(), 1u) << "one placement: the one that moves";

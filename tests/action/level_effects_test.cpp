@@ -176,6 +176,22 @@ TEST_F(LevelEffects, PossessionKillsThePossessorAndRaisesTheBody) {
     EXPECT_EQ(species_of(body), 77);
     ASSERT_EQ(log_lines.size(), 2u);
     EXPECT_EQ(log_lines[0], stalker_name + "は" + body_name + "に憑依した。");
+
+    // The stalker strikes whoever stands in front of it, the player too: it
+    // dies as it would in a monster, and the player's one level is one stat
+    // change drawn after the line.
+    chara* other = fresh(mon_dark_stalker);
+    const std::string other_name = name_of(other), player_name = name_of(player);
+    log_lines.clear();
+    draw_trace t;
+    run("tas_exe_eff_noriuturi", other, player);
+    EXPECT_EQ(other->dead, 1);
+    EXPECT_EQ(player->dead, 0);
+    draw_reader rd(t);
+    rd.step(18, 22);
+    rd.end();
+    ASSERT_EQ(log_lines.size(), 2u);
+    EXPECT_EQ(log_lines[0], other_name + "は" + player_name + "に憑依した。");
 }
 
 // ---- transformation ----

@@ -256,7 +256,8 @@ TEST_F(StatusEffects, StatChangesRaiseAndLowerThePlayerByPointsAndAMonsterByDoub
          "の器用さが３下がった。", "の器用さが下がった。"},
         {"tas_exe_eff_hp_down", 26, {30, 20, 10, 40, 45, 6, 8}, {30, 20, 10, 1, 1, 6, 8},
          "の最大ＨＰが５下がった。", "の最大ＨＰが下がった。"},
-        {"tas_exe_eff_mp_down", 27, {30, 20, 10, 40, 50, 6, 3}, {30, 20, 10, 40, 50, 1, 1},
+        // The MP left follows the lowered maximum at once.
+        {"tas_exe_eff_mp_down", 27, {30, 20, 10, 40, 50, 3, 3}, {30, 20, 10, 40, 50, 1, 1},
          "の最大ＭＰが５下がった。", "の最大ＭＰが下がった。"},
     };
     auto set = [](chara* c) {
@@ -287,6 +288,48 @@ TEST_F(StatusEffects, StatChangesRaiseAndLowerThePlayerByPointsAndAMonsterByDoub
         EXPECT_EQ(got(m), std::vector<int>(r.monster, r.monster + 7));
         ASSERT_EQ(log_lines.size(), 1u);
         EXPECT_EQ(log_lines[0], std::string(chara_name(m)) + cp(r.monster_text));
+    }
+}
+
+// A rise never leaves a stat past what any character can hold, even for the
+// moment until the next recompute: a doubled monster and a player at the top.
+TEST_F(StatusEffects, ARiseStopsAtTheHighestAStatCanBe) {
+    struct row {
+        const char* name;
+        int field;  // 0 strength, 1 magic, 2 dexterity, 3 max HP (and HP), 4 max MP (and MP)
+    };
+    const std::vector<row> rows = {{"tas_exe_eff_power_up", 0}, {"tas_exe_eff_magic_up", 1},
+                                   {"tas_exe_eff_dex_up", 2},   {"tas_exe_eff_hp_up", 3},
+                                   {"tas_exe_eff_mp_up", 4}};
+    auto got = [](const chara* c) {
+        return std::vector<int>{c->strength, c->magic, c->dexterity, c->hp, c->max_hp, c->mp, c->max_mp};
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        chara* m = fresh_monster();
+        m->strength = m->magic = m->dexterity = 600;
+        m->hp = 650;
+        m->max_hp = 700;
+        m->mp = 550;
+        m->max_mp = 600;
+        run(r.name, player, m);
+        std::vector<int> want{600, 600, 600, 650, 700, 550, 600};
+        if (r.field < 3) want[static_cast<size_t>(r.field)] = 999;
+        if (r.field == 3) want[3] = want[4] = 999;
+        if (r.field == 4) want[5] = want[6] = 999;
+        EXPECT_EQ(got(m), want) << "the doubled monster";
+
+        player->strength = player->magic = player->dexterity = 999;
+        player->hp = player->max_hp = 998;
+        player->mp = player->max_mp = 998;
+        run(r.name, monsters[0], player);
+        EXPECT_LE(player->strength, 999);
+        EXPECT_LE(player->magic, 999);
+        EXPECT_LE(player->dexterity, 999);
+        EXPECT_LE(player->max_hp, 999);
+        EXPECT_LE(player->max_mp, 999);
+        EXPECT_LE(player->hp, player->max_hp);
+        EXPECT_LE(player->mp, player->max_mp);
     }
 }
 
