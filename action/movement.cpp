@@ -354,7 +354,9 @@ void ice_prison_update(tas_task* t) {
     chara_damage(b->attacker, d, damage, false);
     static const int statuses[5] = {ab_paralysis, ab_confusion, ab_poison, ab_skill_sealed, ab_ability_sealed};
     const int pick = rnd(0, 4);
-    status_apply(b->attacker, d, statuses[pick], ice_status_turns);
+    // The status is drawn whatever the blow did, but one the blow killed has
+    // nothing left to be frozen into: no status, no line after its death.
+    if (!d->dead) status_apply(b->attacker, d, statuses[pick], ice_status_turns);
     eff_common_ending(t, b);
 }
 

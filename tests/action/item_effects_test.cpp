@@ -184,6 +184,16 @@ TEST_F(ItemEffects, AMonsterStealsFromTheBagAndThePlayerFromAMonster) {
     EXPECT_EQ(carried(thief), 1);
     ASSERT_EQ(log_lines.size(), 1u);
     EXPECT_EQ(log_lines[0], name_of(player) + "は" + name_of(second) + "を盗みとった。");
+
+    // The player has no pack of its own to steal into, nor one to be robbed
+    // of by itself: its bag stays as it is, with no draw and no line.
+    const int in_bag_before = list_count(bag_list);
+    log_lines.clear();
+    draw_trace t;
+    run("tas_exe_eff_pickitem", player, player);
+    EXPECT_EQ(list_count(bag_list), in_bag_before);
+    EXPECT_TRUE(t.draws.empty());
+    EXPECT_TRUE(log_lines.empty());
 }
 
 TEST_F(ItemEffects, AStolenArrowJoinsItsStackAndTakesNoPlaceInTheBag) {

@@ -440,6 +440,25 @@ TEST_F(Movement, TheIcePrisonStrikesOnceAtSixtyFiveThenGivesOneOfFiveStatuses) {
     EXPECT_EQ(pairs(t).back(), (low_high{0, 4})) << "the status last";
     static const int statuses[5] = {ab_paralysis, ab_confusion, ab_poison, ab_skill_sealed, ab_ability_sealed};
     EXPECT_EQ(m->ability[statuses[t.draws.back().result]], 5);
+
+    // Killed by the blow: the status is still drawn, last, but none is
+    // given and nothing is said of it after the death.
+    chara* weak = monsters[1];
+    weak->hp = 1;
+    for (int id : statuses) weak->ability[id] = 0;
+    replies.clear();
+    start("tas_exe_eff_ice_prison", player, weak);
+    frame(64);
+    log_lines.clear();
+    draw_trace k;
+    frame();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(weak->dead, 1);
+    ASSERT_FALSE(k.draws.empty());
+    EXPECT_EQ(pairs(k).back(), (low_high{0, 4}));
+    for (int id : statuses) EXPECT_EQ(weak->ability[id], 0) << id;
+    const std::string said = std::string(chara_name(weak)) + "は";
+    for (const std::string& line : log_lines) EXPECT_NE(line.rfind(said, 0), 0u) << line;
 }
 
 // ---- traps appear ----
