@@ -229,6 +229,18 @@ TEST_F(Melee, SwingingAtNothingUncoversATrapInFront) {
     chara_recompute(player);
     ASSERT_TRUE(act(player, &tas_exe_act_atnormal));
     EXPECT_EQ(trap->known, 1);
+
+    // A monster's swing at nothing uncovers it too, and only the player's
+    // sense of traps decides whether there is anything left to uncover.
+    trap->known = 0;
+    const int px = player->x, py = player->y;
+    player->x = cx(2);
+    m->x = px;
+    m->y = py;
+    face(m, 1, 0);
+    ASSERT_TRUE(act(m, &tas_exe_act_atnormal));
+    EXPECT_TRUE(starts.empty());
+    EXPECT_EQ(trap->known, 1);
 }
 
 TEST_F(Melee, TheSpinStrikesAllEightCellsTheStartLast) {
