@@ -50,6 +50,9 @@ wait_for() {  # a line of the game's trace
   return 1
 }
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.4; }
+# The playback reads the menu key only while it reads a command, a frame or
+# so a turn: a player holds the key until the menu opens at the turn's end.
+ask_menu() { xdotool keydown a; sleep 2.5; xdotool keyup a; sleep 0.8; }
 shot() { sleep 0.6; import -window root "$out/$1.png"; }
 wait_for "scene tas_ctr_title"
 sleep 1.5
@@ -59,8 +62,7 @@ sleep 0.8
 tap c         # slot 0
 wait_for "scene tas_ctr_dungeon"
 sleep 12      # the first floor's start and a few turns of its play
-tap a         # asked for; it opens at the end of the turn
-sleep 1.5
+ask_menu      # held; it opens at the end of the turn
 shot replaymenu_00_menu
 tap c         # アイテム
 shot replaymenu_01_bag
@@ -89,8 +91,7 @@ sleep 0.3
 shot replaymenu_09_floor_4_start
 sleep 6
 shot replaymenu_10_floor_4_playing
-tap a
-sleep 1.5
+ask_menu
 shot replaymenu_11_menu_on_floor_4
 tap Up        # 終了, by wrapping
 shot replaymenu_12_cursor_end
