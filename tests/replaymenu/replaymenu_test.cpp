@@ -253,62 +253,36 @@ protected:
     autoplay::corpus_run run;
 };
 
-// A run of five floors that ends in death.
-constexpr const char* five_floors = "d02c1s3011";
+// A short run of five floors that ends in death.
+constexpr const char* five_floors = "d08c1s9011";
 
-TEST_F(ReplayMenu, AFloorJumpReachesTheWorldThePlaybackReachedThereAndPlaysOnToTheSameEnd) {
+TEST_F(ReplayMenu, AfterJumpsBackAndForthThePlaybackGoesOnToTheRecordedEnd) {
     save_corpus_run(five_floors);
     ASSERT_EQ(run.result.floor, 5);
-
-    // Straight through, no key pressed: the world at each floor's start.
-    seen_run straight;
-    seen = &straight;
-    start_playback();
-    ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 60000)) << "the playback did not end";
-    ASSERT_EQ(straight.changes, run.result.floor_hashes) << "the playback is the recorded run";
-    ASSERT_EQ(straight.start_floors, (std::vector<int>{1, 2, 3, 4, 5}));
-    ASSERT_NE(straight.death, 0u);
-    frame(5);
-    tap('C');
-    ASSERT_TRUE(run_until(&tas_ctr_title, 200));
-
-    // Again, with the menu: from floor 3 back to floor 2, then on to 5.
+    ASSERT_EQ(run.result.end, autoplay::run_end::death);
     seen_run jumped;
     seen = &jumped;
     start_playback();
     ASSERT_TRUE(play_to_floor(3));
+
+    // Back to floor 2, and at once on to floor 4, a floor this playback has
+    // not reached yet.
     ASSERT_TRUE(open_menu());
-    jumped = seen_run{};
     ask_floor("2");
     EXPECT_EQ(menu(), nullptr) << "a jump closes the menu";
     EXPECT_EQ(current_run.replay_state, 1);
-    ASSERT_TRUE(play_to_floor(2));
-    ASSERT_FALSE(jumped.starts.empty());
-    EXPECT_EQ(jumped.start_floors[0], 2);
-    EXPECT_EQ(jumped.starts[0], straight.starts[1]) << "floor 2 as the playback first reached it";
-
-    // Forward past a floor this playback has not reached yet.
+    ASSERT_TRUE(play_to_floor(2, 3000));
     ASSERT_TRUE(open_menu());
     jumped = seen_run{};
-    ask_floor("5");
-    ASSERT_TRUE(play_to_floor(5));
-    ASSERT_FALSE(jumped.starts.empty());
-    EXPECT_EQ(jumped.start_floors[0], 5);
-    EXPECT_EQ(jumped.starts[0], straight.starts[4]) << "floor 5 as the playback reached it";
+    ask_floor("4");
+    ASSERT_TRUE(play_to_floor(4, 3000));
 
-    // Back to the first floor: the replay from its start, to the same end.
-    ASSERT_TRUE(open_menu());
-    jumped = seen_run{};
-    ask_floor("1");
+    // From there the run's own floor change and its death, as recorded.
     ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 60000)) << "the playback did not end";
-    ASSERT_FALSE(jumped.starts.empty());
-    EXPECT_EQ(jumped.starts, straight.starts);
-    // The jump's floor change stands where the run's first one stood; the
-    // run's own follow.
-    ASSERT_EQ(jumped.changes.size(), straight.changes.size());
-    EXPECT_EQ(std::vector<uint64_t>(jumped.changes.begin() + 1, jumped.changes.end()),
-              std::vector<uint64_t>(straight.changes.begin() + 1, straight.changes.end()));
-    EXPECT_EQ(jumped.death, straight.death);
+    ASSERT_EQ(jumped.changes.size(), 2u) << "the jump's floor change, then the run's into floor 5";
+    EXPECT_EQ(jumped.changes[1], run.result.floor_hashes[4]);
+    EXPECT_EQ(jumped.death, run.result.hash);
+    EXPECT_EQ(floor_no, 5);
     EXPECT_EQ(current_run.replay_state, 3) << "the sheet of a playback";
 }
 
@@ -330,11 +304,17 @@ TEST_P(ReplayMenuJumps, EachJumpReachesTheFloorsStartAsThePlaybackReachedIt) {
     start_playback();
     ASSERT_TRUE(play_to_floor(c.floors));
     ASSERT_EQ(straight.starts.size(), static_cast<size_t>(c.floors));
-    // Left through the menu's end, to the title.
-    ASSERT_TRUE(open_menu());
-    cursor_to(4);
-    tap('C');
-    ASSERT_TRUE(run_until(&tas_ctr_title, 10));
+    // Left through the menu's end, to the title; or, where the player falls
+    // before the turn ends, through the playback's score sheet.
+    if (open_menu()) {
+        cursor_to(4);
+        tap('C');
+    } else {
+        ASSERT_TRUE(run_until(&tas_ctr_putscore_control, 60000));
+        frame(5);
+        tap('C');
+    }
+    ASSERT_TRUE(run_until(&tas_ctr_title, 200));
 
     seen_run jumped;
     seen = &jumped;
@@ -356,7 +336,7 @@ TEST_P(ReplayMenuJumps, EachJumpReachesTheFloorsStartAsThePlaybackReachedIt) {
 // pitfall (the third of the first, the fifth of the last) with the rest of
 // the turn that fell.
 INSTANTIATE_TEST_SUITE_P(CorpusRuns, ReplayMenuJumps,
-                         ::testing::Values(JumpCase{five_floors, 5, {4, 2, 5, 3, 4, 1}},
+                         ::testing::Values(JumpCase{five_floors, 5, {4, 2, 3, 1, 4, 5}},
                                            JumpCase{"d09c2s10022", 4, {3, 1, 4, 3, 2}},
                                            JumpCase{"d11c4s12041", 5, {5, 2, 5}}));
 
@@ -366,7 +346,8 @@ TEST_F(ReplayMenu, TheMenuHoldsThePlaybackAndItsScreensOnlyLook) {
     ASSERT_TRUE(play_to_floor(2));
     effects_heard.clear();
     ASSERT_TRUE(open_menu());
-    EXPECT_EQ(effects_heard, std::vector<int>{se_select});
+    ASSERT_FALSE(effects_heard.empty());
+    EXPECT_EQ(effects_heard.back(), se_select) << "the menu's own sound, after the turn's";
     EXPECT_EQ(current_run.replay_state, 0) << "held while open";
     EXPECT_EQ(cursor(), 0);
     const int pos = rec_pos;
