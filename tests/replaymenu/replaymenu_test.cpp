@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,7 @@ struct JumpCase {
     int floors;
     std::vector<int> jumps;
 };
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.run; }
 
 class ReplayMenuJumps : public ReplayMenu, public ::testing::WithParamInterface<JumpCase> {};
 
@@ -338,7 +340,8 @@ TEST_P(ReplayMenuJumps, EachJumpReachesTheFloorsStartAsThePlaybackReachedIt) {
 INSTANTIATE_TEST_SUITE_P(CorpusRuns, ReplayMenuJumps,
                          ::testing::Values(JumpCase{five_floors, 5, {4, 2, 3, 1, 4, 5}},
                                            JumpCase{"d09c2s10022", 4, {3, 1, 4, 3, 2}},
-                                           JumpCase{"d11c4s12041", 5, {5, 2, 5}}));
+                                           JumpCase{"d11c4s12041", 5, {5, 2, 5}}),
+                         [](const ::testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.run); });
 
 TEST_F(ReplayMenu, TheMenuHoldsThePlaybackAndItsScreensOnlyLook) {
     save_corpus_run(five_floors);
