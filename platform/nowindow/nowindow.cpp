@@ -12,12 +12,15 @@
 // gives -1), sounds and music (silent), the text-entry box (gives up at
 // once: 2 when it may be cancelled, else 0 as a closed window).
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/clock_detail.h"
@@ -118,8 +121,39 @@ bool single_instance_lock(const char* path) {
     lock_fd = fd;
     return true;
 }
+namespace {
+// The game's texts are CP932 and a terminal reads UTF-8; a byte CP932 does
+// not know shows as '?' rather than reaching the terminal raw.
+std::string terminal_text(const char* cp932) {
+    std::string out;
+    if (!cp932) return out;
+    size_t in_left = std::strlen(cp932);
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == iconv_t(-1)) {
+        for (size_t i = 0; i < in_left; ++i) out += static_cast<unsigned char>(cp932[i]) < 0x80 ? cp932[i] : '?';
+        return out;
+    }
+    char* in = const_cast<char*>(cp932);
+    char buf[256];
+    while (in_left > 0) {
+        char* o = buf;
+        size_t o_left = sizeof buf;
+        const size_t rc = iconv(cd, &in, &in_left, &o, &o_left);
+        out.append(buf, size_t(o - buf));
+        if (rc == size_t(-1) && errno != E2BIG) {
+            out += '?';
+            ++in;
+            --in_left;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+}  // namespace
+
 void message_box(const char* caption_cp932, const char* text_cp932) {
-    std::fprintf(stderr, "%s: %s\n", caption_cp932 ? caption_cp932 : "", text_cp932 ? text_cp932 : "");
+    std::fprintf(stderr, "%s: %s\n", terminal_text(caption_cp932).c_str(), terminal_text(text_cp932).c_str());
 }
 
 // ---- screen ----
