@@ -17,11 +17,4 @@ struct chara;
 struct floor_object;
 struct ptr_list;
 
-// ---- dialogs and list screens ----
-// The talk with a keeper (blob: the speaker's title) with nothing owed and
-// nothing offered: the farewell line, and the talk uses the turn.
-extern const tas_class tas_ctr_shop_pay;
-
-// ---- functions ----
-// The shop's per-turn check at the end of every turn and dash step: nothing yet.
-void shop_turn_check();
+// (none at present)

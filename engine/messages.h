@@ -76,6 +76,11 @@ enum msg_type : int {
     msg_levelupcheck_done_2 = 57,
     msg_levelupcheck_done_3 = 58,
 
+    // ---- the shop's talk: its steps, sent to itself ----
+    msg_shop_sell = 59,
+    msg_shop_buy = 60,
+    msg_shop_farewell = 61,
+
     // ---- event scenes ----
     msg_event_run = 64,
     msg_event_text = 65,       // {text address}

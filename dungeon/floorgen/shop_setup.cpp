@@ -1,7 +1,7 @@
 // The shop's set-up and books: keepers placed at the entrances with their
 // places beside the doors, the shop kind, the goods from the shop lottery,
-// and the counts and prices the keepers and the payment go by. The turn's
-// shop check and the payment come with the shop's sale and theft rules.
+// and the counts and prices the keepers and the payment go by. The shop at
+// work (the turn's check, the talk) is dungeon/turn/shop.
 #include "dungeon/floorgen/shop_setup.h"
 
 #include <climits>
@@ -142,13 +142,15 @@ int item_price(const floor_object* o) {
     }
 }
 
-namespace {
-
-bool in_shop_room(const floor_object* o) {
+bool shop_cell_in_room(int x, int y) {
     if (!shop_state.active || shop_state.room < 0 || shop_state.room >= room_count) return false;
     const room& r = room_table[shop_state.room];
-    return o->x >= r.x1 && o->x <= r.x2 && o->y >= r.y1 && o->y <= r.y2;
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
 }
+
+namespace {
+
+bool in_shop_room(const floor_object* o) { return shop_cell_in_room(o->x, o->y); }
 
 template <class F>
 void each_item(const ptr_list* l, F f) {

@@ -35,6 +35,8 @@ int shop_room_item_count();
 int shop_goods_count();
 int shop_goods_value();
 int shop_room_value(int goods);
+// The cell lies in the shop's room (false with no shop).
+bool shop_cell_in_room(int x, int y);
 
 void shop_setup(int room, int top_x, int bottom_x, int left_y, int right_y);
 

@@ -13,6 +13,7 @@
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_plan.h"
 #include "dungeon/standins.h"
+#include "dungeon/turn/shop.h"
 #include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/room_entry.h"

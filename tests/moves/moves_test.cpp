@@ -21,6 +21,7 @@
 #include "dungeon/world/placement.h"
 #include "dungeon/world/run_tables.h"
 #include "dungeon/turn/player_move.h"
+#include "dungeon/turn/shop.h"
 #include "dungeon/commands/input.h"
 #include "dungeon/turn/turn_ctl.h"
 #include "dungeon/turn/upkeep.h"
