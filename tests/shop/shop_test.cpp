@@ -308,8 +308,9 @@ TEST_F(ShopCheck, NothingIsSaidOfAClosedOrRobbedShop) {
 
 // Each hunter is a new keeper put at random: rooms drawn until one that is
 // in use, cells drawn in it until one a keeper may stand on, then the one
-// pick near it. Gives the cell drawn last.
-void expect_hunter_draws(const std::vector<draw>& d, size_t* i, const chara* like, int* cx, int* cy) {
+// pick near it. Gives the cell drawn last, and whether it was free (the
+// pick then had that one cell to choose from).
+void expect_hunter_draws(const std::vector<draw>& d, size_t* i, const chara* like, int* cx, int* cy, bool* alone) {
     ASSERT_LT(*i, d.size());
     int room = -1;
     while (*i < d.size() && d[*i].low == 0 && d[*i].high == 11) {
@@ -332,6 +333,7 @@ void expect_hunter_draws(const std::vector<draw>& d, size_t* i, const chara* lik
     }
     ASSERT_LT(*i, d.size());
     EXPECT_EQ(d[*i].low, 0) << "the pick near the cell";
+    *alone = d[*i].high == 0;
     ++*i;
 }
 
@@ -396,9 +398,15 @@ TEST_F(ShopCheck, GoodsCarriedOutAreTheftAndFourteenKeepersComeForTheThief) {
         for (int h = 0; h < 14; ++h) {
             SCOPED_TRACE("hunter " + std::to_string(h));
             int x = -1, y = -1;
-            expect_hunter_draws(t.draws, &i, keeper_at_door, &x, &y);
+            bool alone = false;
+            expect_hunter_draws(t.draws, &i, keeper_at_door, &x, &y, &alone);
             bool near = false;
-            for (const chara* k : newcomers) near = near || (std::abs(k->x - x) <= 1 && std::abs(k->y - y) <= 1);
+            for (const chara* k : newcomers) {
+                near = near || (std::abs(k->x - x) <= 1 && std::abs(k->y - y) <= 1);
+                // Seven shopkeepers first, then seven sisters.
+                if (alone && k->x == x && k->y == y)
+                    EXPECT_EQ(chara_species(k)->id, h < 7 ? mon_shopkeeper : mon_shop_sister);
+            }
             EXPECT_TRUE(near) << "a hunter stands by the cell drawn for it";
         }
         EXPECT_EQ(i, t.draws.size()) << "nothing else is drawn";
