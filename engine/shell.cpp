@@ -21,7 +21,6 @@
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/event_player.h"
-#include "frontend/standins.h"
 #include "platform/platform.h"
 
 tas_task* root_task = nullptr;

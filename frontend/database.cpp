@@ -16,7 +16,6 @@
 #include "engine/sound.h"
 #include "frontend/selectinput.h"
 #include "frontend/event_player.h"
-#include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "screen/markup.h"

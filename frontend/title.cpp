@@ -9,7 +9,6 @@
 #include "data/dungeon_def.h"
 #include "data/task_registry.h"
 #include "dungeon/commands/settings_screen.h"
-#include "dungeon/standins.h"
 #include "engine/fx.h"
 #include "engine/media.h"
 #include "engine/messages.h"
@@ -24,7 +23,6 @@
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/selectinput.h"
-#include "frontend/standins.h"
 #include "platform/platform.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "dungeon/commands/naming.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/items/item_names.h"
-#include "dungeon/standins.h"
 #include "dungeon/world/bag.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"

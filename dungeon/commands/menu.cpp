@@ -9,7 +9,6 @@
 #include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/pickers.h"
 #include "dungeon/commands/settings_screen.h"
-#include "dungeon/standins.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/chara.h"
 #include "engine/messages.h"

@@ -8,7 +8,6 @@
 #include "data/task_registry.h"
 #include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/yesno.h"
-#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/floorgen/floor_change.h"
 #include "dungeon/world/floor_object.h"

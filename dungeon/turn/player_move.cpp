@@ -12,7 +12,6 @@
 #include "data/task_registry.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/monster_plan.h"
-#include "dungeon/standins.h"
 #include "dungeon/turn/shop.h"
 #include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"

@@ -1,6 +1,5 @@
 #include "dungeon/turn/room_entry.h"
 
-#include "dungeon/standins.h"
 #include "dungeon/turn/shop.h"
 #include "data/ability_def.h"
 #include "dungeon/world/chara.h"

@@ -12,7 +12,6 @@
 #include "dungeon/commands/input.h"
 #include "dungeon/commands/menu.h"
 #include "dungeon/commands/replay_menu.h"
-#include "dungeon/standins.h"
 #include "dungeon/turn/floor_start.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/player_move.h"

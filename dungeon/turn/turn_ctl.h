@@ -22,8 +22,8 @@ void divisioncheck_start(tas_task* parent, int reply);
 void levelupcheck_start(tas_task* parent, int reply);
 
 // ---- how the turn makes its stages ----
-// Every stage is a class in the build, its real one or its stand-in
-// (dungeon/standins.h), referred to directly. The one seam: a test may put a
+// Every stage is a class in the build, referred to directly. The one seam:
+// a test may put a
 // class of its own in place of any stage class (the substitute gets the
 // stage's blob).
 const tas_class* turn_stage_class(const tas_class* stage);  // the substitute, or stage itself

@@ -17,7 +17,6 @@
 #include "data/monster_def.h"
 #include "data/skill_def.h"
 #include "dungeon/commands/item_picker.h"
-#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"
 #include "dungeon/world/floor_object.h"

@@ -25,7 +25,6 @@
 #include "frontend/database.h"
 #include "frontend/selectinput.h"
 #include "frontend/event_player.h"
-#include "frontend/standins.h"
 #include "platform/platform.h"
 #include "support/headless.h"
 

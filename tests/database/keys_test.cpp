@@ -18,7 +18,6 @@
 #include "engine/sound.h"
 #include "frontend/database.h"
 #include "frontend/event_player.h"
-#include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "support/headless.h"

@@ -13,7 +13,6 @@
 #include "data/monster_def.h"
 #include "dungeon/floorgen/shop_setup.h"
 #include "dungeon/monsters/turn_order.h"
-#include "dungeon/standins.h"
 #include "dungeon/turn/attack_phase.h"
 #include "dungeon/world/chara.h"
 #include "dungeon/world/floor_map.h"

@@ -23,7 +23,6 @@
 #include "frontend/replay_log.h"
 #include "frontend/score.h"
 #include "frontend/event_player.h"
-#include "frontend/standins.h"
 #include "frontend/title.h"
 #include "game_dir.h"
 #include "platform/platform.h"

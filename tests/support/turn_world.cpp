@@ -5,7 +5,6 @@
 
 #include "dungeon/commands/menu.h"
 #include "dungeon/commands/replay_menu.h"
-#include "dungeon/standins.h"
 #include "dungeon/turn/attack_phase.h"
 #include "dungeon/turn/object_gather.h"
 #include "dungeon/turn/player_move.h"

@@ -18,7 +18,6 @@
 #include "frontend/replay_log.h"
 #include "frontend/selectinput.h"
 #include "frontend/score.h"
-#include "frontend/standins.h"
 #include "frontend/title.h"
 #include "platform/platform.h"
 #include "support/headless.h"

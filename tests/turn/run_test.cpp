@@ -17,7 +17,6 @@
 #include "data/job_def.h"
 #include "dungeon/commands/item_picker.h"
 #include "dungeon/commands/yesno.h"
-#include "dungeon/standins.h"
 #include "dungeon/world/chara.h"
 #include "frontend/event_player.h"
 #include "screen/enemy_panel.h"
